@@ -1,0 +1,62 @@
+#include "arguments.hpp"
+
+namespace logtable {
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool in_range(std::int64_t v) { return v >= param_min && v <= param_max; }
+
+}  // namespace
+
+std::optional<std::int64_t> convert_decimal(const char* text) {
+    const char* p = text;
+    while (is_space(*p)) {
+        ++p;
+    }
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    if (!is_digit(*p)) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (; is_digit(*p); ++p) {
+        if (value < conversion_limit) {
+            value = value * 10 + (*p - '0');
+        }
+    }
+    if (value > conversion_limit) {
+        value = conversion_limit;
+    }
+    return negative ? -value : value;
+}
+
+Validation validate_arguments(int count, const char* const* args) {
+    const Outcome ok{ExitStatus::success, msg_done};
+    if (count != 2) {
+        return {{ExitStatus::bad_count, msg_bad_count}, {}};
+    }
+    const std::optional<std::int64_t> db0 = convert_decimal(args[0]);
+    if (!db0) {
+        return {{ExitStatus::db0_not_number, msg_bad_db0}, {}};
+    }
+    if (!in_range(*db0)) {
+        return {{ExitStatus::db0_out_of_range, msg_bad_db0}, {}};
+    }
+    const std::optional<std::int64_t> dbmax = convert_decimal(args[1]);
+    if (!dbmax) {
+        return {{ExitStatus::dbmax_not_number, msg_bad_dbmax}, {}};
+    }
+    if (!in_range(*dbmax)) {
+        return {{ExitStatus::dbmax_out_of_range, msg_bad_dbmax}, {}};
+    }
+    return {ok, {static_cast<std::int32_t>(*db0), static_cast<std::int32_t>(*dbmax)}};
+}
+
+}  // namespace logtable
