@@ -1,0 +1,47 @@
+// Test support: run a program as a child process in a chosen directory and
+// collect its exit status and standard output; and scratch directories.
+#ifndef LOGTABLE_TESTS_PROCESS_HPP
+#define LOGTABLE_TESTS_PROCESS_HPP
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessResult {
+    int exit_status = -1;  // -1 when the child did not exit normally
+    bool timed_out = false;
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+// Runs argv[0] (looked up on PATH when it has no slash) with the given
+// arguments and extra environment entries ("NAME=value"), in cwd. The child
+// is killed after timeout_seconds.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                          const std::vector<std::string>& extra_env = {}, int timeout_seconds = 60);
+
+// True when a program of that name is on PATH.
+bool on_path(const std::string& name);
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& file);
+void write_file(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace testsupport
+
+#endif
