@@ -1,0 +1,164 @@
+#include "logtable/include_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace {
+
+using logtable::TableParams;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    if (!text.empty() && text.back() == '\n') {
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST(IncludeText, MatchesTheReferenceFileByteForByte) {
+    // Written by the independent model in tests/reference for 2048 65535.
+    const std::string expected = testsupport::read_file(LOGTABLE_FIXTURE_DIR "/logarithm_2048_65535.txt");
+    EXPECT_EQ(logtable::include_text({2048, 65535}), expected);
+}
+
+TEST(IncludeText, EveryLineEndIsCrLf) {
+    const std::string text = logtable::include_text({2048, 65535});
+    std::size_t crlf = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ASSERT_GT(i, 0U);
+            ASSERT_EQ(text[i - 1], '\r') << "bare LF at byte " << i;
+            ++crlf;
+        } else if (text[i] == '\r') {
+            ASSERT_EQ(text.at(i + 1), '\n') << "bare CR at byte " << i;
+        }
+    }
+    // Lines: 6 symbols and an empty one, then per table two comments and its
+    // .dw lines (5, 10, 32), with an empty line between tables; the last
+    // line is unterminated: 7 + 7 + 1 + 12 + 1 + 34 - 1.
+    EXPECT_EQ(crlf, 61U);
+    EXPECT_NE(text.back(), '\n');
+}
+
+struct LayoutCase {
+    TableParams params;
+    int last_index2;       // dbmax / 256
+    int entries2;          // dbmax / 256 - 3
+    const char* range2;    // range comment of table 2, 20 * log10 figures
+};
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, FollowsTheFixedLineStructure) {
+    const LayoutCase& c = GetParam();
+    const std::string text = logtable::include_text(c.params, "\n");
+    const std::vector<std::string> lines = lines_of(text);
+    const std::string db0 = std::to_string(c.params.db0);
+
+    const std::vector<std::string> symbols = {
+        "\t.equ\tlog10rm=" + db0 + "\t;x value for y=0dB",
+        "\t.equ\tlog10rs0=2\t;table 0 step",
+        "\t.equ\tlog10rr0=64\t;table 0 max",
+        "\t.equ\tlog10rs1=16\t;table 1 step",
+        "\t.equ\tlog10rr1=1280\t;table 1 max",
+        "\t.equ\tlog10rr2=" + std::to_string(c.params.dbmax) + "\t;table 2 max",
+        ""};
+    ASSERT_GT(lines.size(), symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        EXPECT_EQ(lines[i], symbols[i]);
+    }
+
+    const struct {
+        std::string comment;
+        const char* label;
+        int entries;
+    } tables[] = {
+        {"\t;y=20*log10(x/" + db0 + ") [dB] [fx 8.8], for x=0...32 [fx 15.1]", "TLog10p1:", 33},
+        {"\t;y=20*log10(x/" + db0 + ") [dB] [fx 8.8], for x=4...80 [fx 12.4]", "TLog10p2:", 77},
+        {"\t;y=20*log10(x/" + db0 + ") [dB] [fx 8.8], for x=5..." + std::to_string(c.last_index2) +
+             " [fx 8.8]",
+         "TLog10p3:", c.entries2},
+    };
+    // A value is "%6d": six characters, spaces only to the left.
+    const std::regex value("( {0,5}-?[0-9]{1,5}|-[0-9]{5})");
+    std::size_t at = symbols.size();
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(tables[t].label);
+        if (t != 0) {
+            ASSERT_EQ(lines.at(at++), "") << "one empty line between tables";
+        }
+        EXPECT_EQ(lines.at(at++), tables[t].comment);
+        EXPECT_TRUE(starts_with(lines.at(at++), "\t;y range: "));
+        int seen = 0;
+        const int directives = (tables[t].entries + 7) / 8;
+        for (int d = 0; d < directives; ++d) {
+            const std::string& line = lines.at(at++);
+            const std::string lead = d == 0 ? std::string(tables[t].label) + "\t.dw\t" : "\t.dw\t";
+            ASSERT_TRUE(starts_with(line, lead)) << line;
+            const std::string body = line.substr(lead.size());
+            const int expected_values = std::min(8, tables[t].entries - seen);
+            ASSERT_EQ(body.size(), static_cast<std::size_t>(expected_values * 7 - 1)) << line;
+            for (int v = 0; v < expected_values; ++v) {
+                const std::string field = body.substr(static_cast<std::size_t>(v * 7), 6);
+                EXPECT_TRUE(std::regex_match(field, value)) << '"' << field << '"';
+                if (v + 1 < expected_values) {
+                    EXPECT_EQ(body[static_cast<std::size_t>(v * 7 + 6)], ',');
+                }
+            }
+            seen += expected_values;
+        }
+        EXPECT_EQ(seen, tables[t].entries);
+    }
+    EXPECT_EQ(at, lines.size()) << "nothing follows table 2";
+    EXPECT_NE(text.back(), '\n') << "the last directive is unterminated";
+    EXPECT_NE(text.find("\t;y range: " + std::string(c.range2) + "\nTLog10p3:"), std::string::npos)
+        << c.range2;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, Layout,
+                         testing::Values(
+                             // range figures: 20 * log10(1280 / db0) to 20 * log10(dbmax / db0)
+                             LayoutCase{{1280, 1280}, 5, 2, "0.00 to 0.00dB"},
+                             LayoutCase{{5000, 1535}, 5, 2, "-11.84 to -10.26dB"},
+                             LayoutCase{{65535, 1280}, 5, 2, "-34.19 to -34.19dB"},
+                             LayoutCase{{65535, 65534}, 255, 252, "-34.19 to -0.00dB"},
+                             LayoutCase{{1280, 65535}, 255, 252, "0.00 to 34.19dB"}));
+
+TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
+    // db0 = 65535, dbmax = 1280: every entry is negative. Table 2 holds
+    // 20 * log10(1280 / 65535) * 256 = -8751.43 and 20 * log10(1536 / 65535) * 256 = -8346.02,
+    // and the file ends right after the second.
+    const std::string text = logtable::include_text({65535, 1280}, "\n");
+    const std::string tail = "\nTLog10p3:\t.dw\t -8751, -8346";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(WriteInclude, WritesTheTextToTheStream) {
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    logtable::write_include(stream, {5000, 1535});
+    std::rewind(stream);
+    std::string written;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, stream)) > 0;) {
+        written.append(buf, n);
+    }
+    std::fclose(stream);
+    EXPECT_EQ(written, logtable::include_text({5000, 1535}));
+}
+
+}  // namespace
