@@ -1,5 +1,6 @@
 #include "logtable/include_writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <utility>
@@ -23,11 +24,13 @@ public:
     // "%6d": right-aligned in six characters, never cut.
     Text& padded(int v) { return number(v, 6); }
 
-    // "%.2f"
+    // "%.2f"; the program never changes the C locale, so the point is '.'.
     Text& fixed2(double v) {
-        char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-        out_.append(buf, r.ptr);
+        char buf[32];
+        const int len = std::snprintf(buf, sizeof buf, "%.2f", v);
+        if (len > 0) {
+            out_.append(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1));
+        }
         return *this;
     }
 
