@@ -1,0 +1,127 @@
+; log10lookup: the level of a 16-bit x in 8.8 dB, read from the three tables
+; of logarithm.txt and interpolated linearly between neighbouring entries.
+;
+; In:    r25:r24  x, unsigned, 0..log10rr2 (a larger x is read as log10rr2)
+; Out:   r25:r24  level, signed 8.8 dB (256 units per dB)
+; Uses:  r0, r18, r19, r20, r21, r30, r31 (Z); r1 is zero again on return.
+;        No other register, no RAM beyond the return address, no flags kept.
+;
+; Include logarithm.txt (in the code segment) before this file: the routine
+; uses its labels TLog10p1..3 and its symbols log10rs0, log10rr0, log10rs1,
+; log10rr1 and log10rr2, and nothing else, so it fits any db0 and dbmax.
+;
+; Table k has an entry every 2^f x values from its first x (f = 1, 4, 8);
+; the low f bits of x - first x are the fraction t between the entry e0
+; below x and the next one e1:
+;   y = e0 + floor((e1 - e0) * t / 2^f + 1/2)
+; that is rounding to nearest with halves going up, for negative steps too.
+; The routine scales t to eight bits (t << (8 - f)) so that one multiply
+; serves all three tables, and adds 128 before dropping the low byte. The
+; difference e1 - e0 is taken as a signed 16-bit word.
+
+; Fraction bits the code below is written for.
+.equ	LK_F0 = 1			; table 0, step log10rs0
+.equ	LK_F1 = 4			; table 1, step log10rs1
+.equ	LK_F2 = 8			; table 2, step 256
+
+.if log10rs0 != (1 << LK_F0)
+.error "log10lookup: table 0 step is not 2"
+.endif
+.if log10rs1 != (1 << LK_F1)
+.error "log10lookup: table 1 step is not 16"
+.endif
+; Table 0 is indexed with the low byte of x alone, and each table's first x
+; must be a whole number of its own steps, so that x and x - first x share
+; their fraction bits.
+.if log10rr0 > 255 || (log10rr0 % log10rs1) != 0 || (log10rr1 % (1 << LK_F2)) != 0
+.error "log10lookup: segment limits do not fit the routine"
+.endif
+
+log10lookup:
+	clr	r21			; zero, for carries
+	; Above log10rr2 there is no entry to interpolate towards.
+	ldi	r18, low(log10rr2)
+	ldi	r19, high(log10rr2)
+	cp	r18, r24
+	cpc	r19, r25
+	brsh	lk_pick
+	movw	r24, r18
+lk_pick:
+	cpi	r24, low(log10rr0)
+	ldi	r18, high(log10rr0)
+	cpc	r25, r18
+	brsh	lk_above0
+
+	; Table 0, x < log10rr0: entry x >> 1 lies at byte offset x & 0xFE,
+	; the fraction is bit 0, scaled to bit 7.
+	ldi	r30, low(TLog10p1 * 2)
+	ldi	r31, high(TLog10p1 * 2)
+	mov	r18, r24
+	andi	r18, 0xFE
+	add	r30, r18
+	adc	r31, r21
+	clr	r20
+	lsr	r24
+	ror	r20
+	rjmp	lk_interpolate
+
+lk_above0:
+	cpi	r24, low(log10rr1)
+	ldi	r18, high(log10rr1)
+	cpc	r25, r18
+	brsh	lk_table2
+
+	; Table 1, log10rr0 <= x < log10rr1: with v = x - log10rr0, entry
+	; v >> 4 lies at byte offset (v >> 3) & ~1, the fraction is v's low
+	; nibble, scaled to the high nibble.
+	subi	r24, low(log10rr0)
+	sbci	r25, high(log10rr0)
+	mov	r20, r24
+	swap	r20
+	andi	r20, 0xF0
+	lsr	r25
+	ror	r24
+	lsr	r25
+	ror	r24
+	lsr	r25
+	ror	r24
+	andi	r24, 0xFE
+	ldi	r30, low(TLog10p2 * 2)
+	ldi	r31, high(TLog10p2 * 2)
+	add	r30, r24
+	adc	r31, r25
+	rjmp	lk_interpolate
+
+lk_table2:
+	; Table 2, x >= log10rr1: entry (x - log10rr1) >> 8 is the high byte
+	; of x less log10rr1 / 256, two bytes per entry; the fraction is the
+	; low byte of x as it stands.
+	mov	r20, r24
+	subi	r25, high(log10rr1)
+	ldi	r30, low(TLog10p3 * 2)
+	ldi	r31, high(TLog10p3 * 2)
+	add	r30, r25
+	adc	r31, r21
+	add	r30, r25
+	adc	r31, r21
+
+	; Z points at e0, r20 holds the fraction t << (8 - f).
+lk_interpolate:
+	lpm	r24, Z+			; e0
+	lpm	r25, Z+
+	lpm	r18, Z+			; e1
+	lpm	r19, Z
+	sub	r18, r24		; d = e1 - e0
+	sbc	r19, r25
+	; d * t = dh * t * 256 + dl * t; keep bits 8..23 of it plus 128.
+	mul	r18, r20		; dl * t, unsigned
+	mov	r18, r1
+	lsl	r0			; bit 7 of the dropped byte rounds up
+	adc	r18, r21
+	mulsu	r19, r20		; dh * t, signed
+	add	r0, r18
+	adc	r1, r21
+	add	r24, r0			; y = e0 + rounded step
+	adc	r25, r1
+	clr	r1
+	ret

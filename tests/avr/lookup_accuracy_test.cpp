@@ -1,0 +1,97 @@
+// Accuracy of the lookup (host model) over every x from 1 to dbmax, against
+// the exact level 20*log10(x/db0). Linear interpolation of a logarithm
+// lies below it between the entries; on top of that the design allows
+// only rounding: half a unit for each rounded entry, half a unit for the
+// interpolation, and one unit for the truncated x = 0 entry, which weighs
+// half at x = 1 (1.25 units there). So each table's error must stay within
+// its own worst interpolation error of exact levels plus 1.25 units.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "lookup_model.hpp"
+
+namespace {
+
+using logtable::TableParams;
+
+constexpr double unit_db = 1.0 / 256.0;
+constexpr double rounding_allowance_db = 1.25 * unit_db;
+
+double level_db(double x, int db0) { return 20.0 * std::log10(x / db0); }
+
+// The level that linear interpolation of exact levels gives at x. The
+// x = 0 entry stands for the level of x = 0.5 (the line through the levels
+// of x = 1 and 2, taken at 0), which puts x = 1 on the exact level.
+double ideal_interpolation_db(int x, int db0) {
+    const avrtest::Segment s = avrtest::segment_of(x);
+    const int step = 1 << s.fraction_bits;
+    const int below = s.first_x + (x - s.first_x) / step * step;
+    const double t = static_cast<double>(x - below) / step;
+    const double low = below == 0 ? level_db(0.5, db0) : level_db(below, db0);
+    return low + t * (level_db(below + step, db0) - low);
+}
+
+struct Worst {
+    double error_db = 0.0;  // model minus exact, largest in magnitude
+    int x = -1;
+    double interpolation_db = 0.0;  // largest |exact - ideal interpolation|
+    int interpolation_x = -1;
+};
+
+class LookupAccuracy : public testing::TestWithParam<TableParams> {};
+
+TEST_P(LookupAccuracy, EachTableStaysWithinItsInterpolationErrorPlusRounding) {
+    const TableParams params = GetParam();
+    const avrtest::Tables tables = avrtest::tables_for(params);
+    std::array<Worst, 3> worst{};
+    for (int x = 1; x <= params.dbmax; ++x) {
+        const double exact = level_db(x, params.db0);
+        const double error = avrtest::model_level(tables, x) * unit_db - exact;
+        Worst& w = worst[static_cast<std::size_t>(avrtest::segment_of(x).table)];
+        if (std::fabs(error) > std::fabs(w.error_db)) {
+            w.error_db = error;
+            w.x = x;
+        }
+        const double interpolation = std::fabs(exact - ideal_interpolation_db(x, params.db0));
+        if (interpolation > w.interpolation_db) {
+            w.interpolation_db = interpolation;
+            w.interpolation_x = x;
+        }
+    }
+    for (std::size_t table = 0; table < worst.size(); ++table) {
+        const Worst& w = worst[table];
+        const double bound = w.interpolation_db + rounding_allowance_db;
+        std::printf("db0=%d dbmax=%d table %zu: worst %+.4f dB at x=%d, bound %.4f dB\n", params.db0,
+                    params.dbmax, table, w.error_db, w.x, bound);
+        EXPECT_LE(std::fabs(w.error_db), bound) << "table " << table << " at x=" << w.x;
+    }
+    // The reference itself: each table's widest relative step is its first
+    // one, and the chord over it falls furthest below the logarithm at
+    // x = 3 (middle of 2..4), 72 (middle of 64..80) and 1404, when dbmax
+    // reaches that far.
+    EXPECT_EQ(worst[0].interpolation_x, 3);
+    EXPECT_NEAR(worst[0].interpolation_db, 20.0 * std::log10(3.0 / std::sqrt(2.0 * 4.0)), 1e-9);
+    EXPECT_EQ(worst[1].interpolation_x, 72);
+    EXPECT_NEAR(worst[1].interpolation_db, 20.0 * std::log10(72.0 / std::sqrt(64.0 * 80.0)), 1e-9);
+    if (params.dbmax >= 1404) {
+        EXPECT_EQ(worst[2].interpolation_x, 1404);
+        EXPECT_NEAR(worst[2].interpolation_db,
+                    20.0 * std::log10(1404.0 / 1280.0) - 124.0 / 256.0 * 20.0 * std::log10(1536.0 / 1280.0),
+                    1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, LookupAccuracy,
+                         testing::Values(TableParams{1280, 1280}, TableParams{1280, 65535},
+                                         TableParams{2048, 65535}, TableParams{9999, 40000},
+                                         TableParams{65535, 1280}, TableParams{65535, 65535}),
+                         [](const testing::TestParamInfo<TableParams>& pair) {
+                             return "db0_" + std::to_string(pair.param.db0) + "_dbmax_" +
+                                    std::to_string(pair.param.dbmax);
+                         });
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Host model of the lookup routine in examples/avr: the level of a 16-bit x
+// in 8.8 dB, interpolated between the table entries that the generator
+// computes. Written from the routine's documented arithmetic, not from its
+// instructions.
+#ifndef LOGTABLE_TESTS_AVR_LOOKUP_MODEL_HPP
+#define LOGTABLE_TESTS_AVR_LOOKUP_MODEL_HPP
+
+#include <array>
+#include <vector>
+
+#include "logtable/segment_plan.hpp"
+
+namespace avrtest {
+
+// The entry values of the three tables, in ascending x, and dbmax.
+struct Tables {
+    std::array<std::vector<int>, 3> entries;
+    int dbmax;
+};
+
+Tables tables_for(const logtable::TableParams& params);
+
+// The table that serves x, its first x and the number of fraction bits
+// of x in it.
+struct Segment {
+    int table;
+    int first_x;
+    int fraction_bits;
+};
+
+Segment segment_of(int x);
+
+// y = e0 + floor((e1 - e0) * t / 2^f + 1/2), where x lies t / 2^f of the
+// way from the entry e0 below it to the next entry e1; x above dbmax is
+// read as dbmax. The difference e1 - e0 of real tables stays far inside
+// the signed 16-bit range that the routine computes it in.
+int model_level(const Tables& tables, int x);
+
+}  // namespace avrtest
+
+#endif
