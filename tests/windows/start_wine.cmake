@@ -1,0 +1,25 @@
+# Creates the Wine prefix PREFIX once, so that the test cases start Wine in
+# a ready prefix. Prints SKIP_MARKER (the test is then reported skipped)
+# when Wine is not installed.
+find_program(wine NAMES wine wine64)
+if(NOT wine)
+  message("${SKIP_MARKER} Wine is not installed")
+  return()
+endif()
+
+set(ENV{WINEPREFIX} "${PREFIX}")
+set(ENV{WINEDEBUG} "-all")
+# No offer to install Mono or Gecko when a display is around.
+set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+execute_process(COMMAND "${wine}" wineboot --init RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "wineboot failed in ${PREFIX}")
+endif()
+# Wait until the prefix is written out and the server has gone.
+find_program(wineserver NAMES wineserver wineserver64 PATHS /usr/lib/wine)
+if(wineserver)
+  execute_process(COMMAND "${wineserver}" --wait)
+endif()
+if(NOT EXISTS "${PREFIX}/system.reg")
+  message(FATAL_ERROR "Wine did not create its prefix in ${PREFIX}")
+endif()

@@ -1,0 +1,144 @@
+// The Windows build under Wine against the native build: for each run the
+// same exit status, the same message (line end aside) and the same bytes
+// in "logarithm.txt", which on Windows reach the file through a text
+// stream that stores each line end as CR LF.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProcessResult;
+using testsupport::ScratchDir;
+
+// Why the Windows program can't be run here, or empty when it can.
+std::string missing_windows_build() {
+    if (!fs::exists(LOGTABLE_WINDOWS_EXE)) {
+        return "no Windows build (MinGW-w64 cross compiler not installed)";
+    }
+    if (!testsupport::on_path("wine")) {
+        return "Wine is not installed";
+    }
+    return "";
+}
+
+ProcessResult run_native(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), LOGTABLE_EXE);
+    return testsupport::run_process(args, dir);
+}
+
+ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {"wine", LOGTABLE_WINDOWS_EXE});
+    return testsupport::run_process(
+        args, dir,
+        {"WINEPREFIX=" LOGTABLE_WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+}
+
+// The console turns "\n" into CR LF on Windows.
+std::string without_cr(std::string text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// True when every LF in the text is the second byte of a CR LF and every
+// CR the first.
+bool only_crlf_line_ends(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            return false;
+        }
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string pair_name(const std::vector<std::string>& args) { return "db0_" + args[0] + "_dbmax_" + args[1]; }
+
+class WindowsWrites : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(WindowsWrites, SameFileAsNative) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ScratchDir native_dir;
+    ScratchDir windows_dir;
+    const ProcessResult native = run_native(native_dir.path(), GetParam());
+    const ProcessResult windows = run_windows(windows_dir.path(), GetParam());
+    ASSERT_FALSE(windows.timed_out);
+    ASSERT_EQ(native.exit_status, 0) << native.out;
+    EXPECT_EQ(windows.exit_status, native.exit_status);
+    EXPECT_EQ(without_cr(windows.out), native.out);
+
+    const std::string native_file = testsupport::read_file(native_dir.path() / "logarithm.txt");
+    const std::string windows_file = testsupport::read_file(windows_dir.path() / "logarithm.txt");
+    EXPECT_NE(windows_file.find("\r\n"), std::string::npos);
+    EXPECT_TRUE(only_crlf_line_ends(windows_file)) << "a line end is not CR LF";
+    ASSERT_EQ(windows_file.size(), native_file.size());
+    // Bytes, not a diff of two 3 KB strings: the first difference is what
+    // tells a line end from a number.
+    for (std::size_t i = 0; i < native_file.size(); ++i) {
+        ASSERT_EQ(windows_file[i], native_file[i]) << "at byte " << i;
+    }
+}
+
+// Both parameter bounds, db0 above dbmax (every entry negative) and the
+// shortest and longest table 2.
+INSTANTIATE_TEST_SUITE_P(Pairs, WindowsWrites,
+                         testing::Values(std::vector<std::string>{"1280", "1280"},
+                                         std::vector<std::string>{"2048", "65535"},
+                                         std::vector<std::string>{"65535", "1280"},
+                                         std::vector<std::string>{"5000", "1535"}),
+                         [](const auto& i) { return pair_name(i.param); });
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+};
+
+class WindowsFails : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(WindowsFails, SameStatusAndMessageAsNative) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const FailureCase& c = GetParam();
+    ScratchDir native_dir;
+    ScratchDir windows_dir;
+    if (c.status == 6) {
+        // A directory in the file's place: it can't be created.
+        fs::create_directory(native_dir.path() / "logarithm.txt");
+        fs::create_directory(windows_dir.path() / "logarithm.txt");
+    }
+    const ProcessResult native = run_native(native_dir.path(), c.args);
+    const ProcessResult windows = run_windows(windows_dir.path(), c.args);
+    ASSERT_FALSE(windows.timed_out);
+    ASSERT_EQ(native.exit_status, c.status) << native.out;
+    EXPECT_EQ(windows.exit_status, native.exit_status);
+    EXPECT_EQ(without_cr(windows.out), native.out);
+    EXPECT_EQ(fs::is_regular_file(windows_dir.path() / "logarithm.txt"), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, WindowsFails,
+    testing::Values(FailureCase{"no_arguments", {}, 1}, FailureCase{"three_arguments", {"1280", "1280", "1280"}, 1},
+                    FailureCase{"db0_letters", {"abc", "1280"}, 2}, FailureCase{"db0_hex", {"0x500", "1280"}, 3},
+                    FailureCase{"dbmax_lone_minus", {"1280", "-"}, 4},
+                    FailureCase{"dbmax_too_large", {"1280", "65536"}, 5},
+                    FailureCase{"file_is_a_directory", {"1280", "1280"}, 6}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
