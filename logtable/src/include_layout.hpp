@@ -1,0 +1,102 @@
+// The layout of the include file, written once for every kind of output:
+// a Sink is anything with put(const char*, std::size_t).
+#ifndef LOGTABLE_SRC_INCLUDE_LAYOUT_HPP
+#define LOGTABLE_SRC_INCLUDE_LAYOUT_HPP
+
+#include <charconv>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+#include "logtable/segment_plan.hpp"
+
+namespace logtable::detail {
+
+template <class Sink>
+class Layout {
+public:
+    Layout(Sink& sink, std::string_view line_end) : sink_(sink), line_end_(line_end) {}
+
+    Layout& operator<<(std::string_view s) {
+        sink_.put(s.data(), s.size());
+        return *this;
+    }
+
+    Layout& operator<<(int v) { return number(v, 0); }
+
+    // "%6d": right-aligned in six characters, never cut.
+    Layout& padded(int v) { return number(v, 6); }
+
+    // "%.2f"; the program never changes the C locale, so the point is '.'.
+    Layout& fixed2(double v) {
+        char buf[32];
+        const int len = std::snprintf(buf, sizeof buf, "%.2f", v);
+        if (len > 0 && static_cast<std::size_t>(len) < sizeof buf) {
+            sink_.put(buf, static_cast<std::size_t>(len));
+        }
+        return *this;
+    }
+
+    Layout& eol() { return *this << line_end_; }
+
+private:
+    Layout& number(int v, std::size_t width) {
+        char buf[16] = {' ', ' ', ' ', ' ', ' ', ' '};
+        // Digits go after the padding; a shorter number is moved right.
+        const auto r = std::to_chars(buf + width, buf + sizeof buf, v);
+        const auto len = static_cast<std::size_t>(r.ptr - (buf + width));
+        const std::size_t start = len < width ? len : width;
+        sink_.put(buf + start, width + len - start);
+        return *this;
+    }
+
+    Sink& sink_;
+    std::string_view line_end_;
+};
+
+template <class Sink>
+void write_table(Layout<Sink>& t, const TableSegment& s, const TableParams& params) {
+    constexpr int values_per_line = 8;
+    t << "\t;y=20*log10(x/" << params.db0 << ") [dB] [fx 8.8], for x=" << s.first_index << "..."
+      << s.last_index << " [fx " << 16 - s.fraction_bits << "." << s.fraction_bits << "]";
+    t.eol() << "\t;y range: ";
+    t.fixed2(s.low_db) << " to ";
+    t.fixed2(s.high_db) << "dB";
+    t.eol() << s.label << ":";
+    // Up to eight values a directive; the first directive shares the
+    // label's line, and the last one is left unterminated.
+    const int n = entry_count(s);
+    for (int i = 0; i < n; ++i) {
+        if (i % values_per_line == 0) {
+            if (i != 0) {
+                t.eol();
+            }
+            t << "\t.dw\t";
+        } else {
+            t << ",";
+        }
+        t.padded(entry_value(s, entry_x(s, i), params));
+    }
+}
+
+template <class Sink>
+void write_layout(Sink& sink, const TableParams& params, std::string_view line_end) {
+    Layout<Sink> t(sink, line_end);
+    t << "\t.equ\tlog10rm=" << params.db0 << "\t;x value for y=0dB";
+    t.eol() << "\t.equ\tlog10rs0=" << log10rs0 << "\t;table 0 step";
+    t.eol() << "\t.equ\tlog10rr0=" << log10rr0 << "\t;table 0 max";
+    t.eol() << "\t.equ\tlog10rs1=" << log10rs1 << "\t;table 1 step";
+    t.eol() << "\t.equ\tlog10rr1=" << log10rr1 << "\t;table 1 max";
+    t.eol() << "\t.equ\tlog10rr2=" << params.dbmax << "\t;table 2 max";
+    t.eol().eol();
+    for (const TableSegment& s : make_segments(params)) {
+        if (s.number != 0) {
+            t.eol().eol();
+        }
+        write_table(t, s, params);
+    }
+}
+
+}  // namespace logtable::detail
+
+#endif
