@@ -3,8 +3,9 @@
 // lies below it between the entries; on top of that the design allows
 // only rounding: half a unit for each rounded entry, half a unit for the
 // interpolation, and one unit for the truncated x = 0 entry, which weighs
-// half at x = 1 (1.25 units there). So each table's error must stay within
-// its own worst interpolation error of exact levels plus 1.25 units.
+// half at x = 1. So every level lies within 1 unit (1.25 at x = 1) of the
+// interpolation of exact levels, and each table's error stays within its
+// worst interpolation error plus 1.25 units.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,10 @@ using logtable::TableParams;
 
 constexpr double unit_db = 1.0 / 256.0;
 constexpr double rounding_allowance_db = 1.25 * unit_db;
+
+// The guard that table 0 adds to x / db0 moves its entries by far less
+// than the 0.05 units of slack.
+double rounding_allowance_db_at(int x) { return ((x == 1 ? 1.25 : 1.0) + 0.05) * unit_db; }
 
 double level_db(double x, int db0) { return 20.0 * std::log10(x / db0); }
 
@@ -44,28 +49,36 @@ struct Worst {
 
 class LookupAccuracy : public testing::TestWithParam<TableParams> {};
 
-TEST_P(LookupAccuracy, EachTableStaysWithinItsInterpolationErrorPlusRounding) {
+TEST_P(LookupAccuracy, ErrorIsInterpolationPlusRoundingOnly) {
     const TableParams params = GetParam();
     const avrtest::Tables tables = avrtest::tables_for(params);
     std::array<Worst, 3> worst{};
+    int beyond_rounding = 0;
     for (int x = 1; x <= params.dbmax; ++x) {
         const double exact = level_db(x, params.db0);
-        const double error = avrtest::model_level(tables, x) * unit_db - exact;
+        const double level = avrtest::model_level(tables, x) * unit_db;
+        const double error = level - exact;
+        const double ideal = ideal_interpolation_db(x, params.db0);
+        if (std::fabs(level - ideal) > rounding_allowance_db_at(x) && ++beyond_rounding <= 10) {
+            ADD_FAILURE() << "x=" << x << ": level " << level << " dB, interpolation of exact levels " << ideal
+                          << " dB";
+        }
         Worst& w = worst[static_cast<std::size_t>(avrtest::segment_of(x).table)];
-        if (std::fabs(error) > std::fabs(w.error_db)) {
+        if (w.x < 0 || std::fabs(error) > std::fabs(w.error_db)) {
             w.error_db = error;
             w.x = x;
         }
-        const double interpolation = std::fabs(exact - ideal_interpolation_db(x, params.db0));
+        const double interpolation = std::fabs(exact - ideal);
         if (interpolation > w.interpolation_db) {
             w.interpolation_db = interpolation;
             w.interpolation_x = x;
         }
     }
+    EXPECT_EQ(beyond_rounding, 0) << "levels further from the interpolation than rounding allows";
     for (std::size_t table = 0; table < worst.size(); ++table) {
         const Worst& w = worst[table];
         const double bound = w.interpolation_db + rounding_allowance_db;
-        std::printf("db0=%d dbmax=%d table %zu: worst %+.4f dB at x=%d, bound %.4f dB\n", params.db0,
+        std::printf("db0=%d dbmax=%d table %zu: worst %+.5f dB at x=%d, bound %.5f dB\n", params.db0,
                     params.dbmax, table, w.error_db, w.x, bound);
         EXPECT_LE(std::fabs(w.error_db), bound) << "table " << table << " at x=" << w.x;
     }

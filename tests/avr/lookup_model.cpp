@@ -46,3 +46,7 @@ int model_level(const Tables& tables, int x) {
 }
 
 }  // namespace avrtest
+
+void logtable::PrintTo(const TableParams& params, std::ostream* out) {
+    *out << "db0=" << params.db0 << " dbmax=" << params.dbmax;
+}

@@ -6,6 +6,7 @@
 #define LOGTABLE_TESTS_AVR_LOOKUP_MODEL_HPP
 
 #include <array>
+#include <ostream>
 #include <vector>
 
 #include "logtable/segment_plan.hpp"
@@ -37,5 +38,10 @@ Segment segment_of(int x);
 int model_level(const Tables& tables, int x);
 
 }  // namespace avrtest
+
+namespace logtable {
+// Names the pair in test failure messages.
+void PrintTo(const TableParams& params, std::ostream* out);
+}  // namespace logtable
 
 #endif
