@@ -12,4 +12,27 @@ function(logtable_configure_target target)
     target_compile_options(${target} PRIVATE /W4 /fp:precise
       $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:/WX>)
   endif()
+  logtable_instrument_target(${target})
+endfunction()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first
+# report, when LOGTABLE_SANITIZE is on; with LOGTABLE_BUILD_FUZZERS also the
+# coverage hooks that steer the fuzzer through the code under test.
+# LOGTABLE_SANITIZED tells code that wants to do lighter work under them.
+function(logtable_instrument_target target)
+  if(LOGTABLE_SANITIZE)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+      message(FATAL_ERROR "LOGTABLE_SANITIZE needs GCC or Clang")
+    endif()
+    set(sanitizers address,undefined)
+    target_compile_options(${target} PRIVATE
+      -fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_definitions(${target} PRIVATE LOGTABLE_SANITIZED=1)
+    # Public: whatever links an instrumented library, the installed package
+    # included, needs the sanitizer runtimes too.
+    target_link_options(${target} PUBLIC -fsanitize=${sanitizers})
+  endif()
+  if(LOGTABLE_BUILD_FUZZERS)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

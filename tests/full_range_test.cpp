@@ -19,10 +19,10 @@ constexpr int lowest_param = 1280;
 constexpr int highest_param = 65535;
 constexpr int last_x = 65536;  // table 2 ends here when dbmax is 65535
 
-// The instrumented build runs the same checks on fewer db0: every 61st, the
+// The instrumented build runs the same checks on fewer db0: every 7th, the
 // multiples of 256 (where an entry falls on db0) and both ends.
 #ifdef LOGTABLE_SANITIZED
-constexpr int db0_stride = 61;
+constexpr int db0_stride = 7;
 #else
 constexpr int db0_stride = 1;
 #endif
@@ -60,50 +60,55 @@ std::string where(const TableParams& params, const TableSegment& segment, int x,
     return s.str();
 }
 
+// Every entry of the three tables for one db0, with dbmax at the top so
+// that table 2 runs up to x = 65536. Returns the number of entries.
+long check_db0(int db0, Findings& findings) {
+    const TableParams params{db0, highest_param};
+    long entries = 0;
+    bool met_db0 = false;
+    int highest_x = -1;
+    for (const TableSegment& segment : logtable::make_segments(params)) {
+        int previous = INT_MIN;
+        const int n = logtable::entry_count(segment);
+        for (int i = 0; i < n; ++i) {
+            const int x = logtable::entry_x(segment, i);
+            const int v = logtable::entry_value(segment, x, params);
+            ++entries;
+            findings.check(v >= -32768 && v <= 32767,
+                           [&] { return where(params, segment, x, v) + ": beyond 16 bits"; });
+            findings.check(v >= previous,
+                           [&] { return where(params, segment, x, v) + ": below the entry before it"; });
+            findings.check(segment.number != 0 || x != 0 || v > -32768,
+                           [&] { return where(params, segment, x, v) + ": x = 0 entry at the floor"; });
+            findings.check(x != db0 || v == 0, [&] { return where(params, segment, x, v) + ": not 0 dB"; });
+            met_db0 = met_db0 || x == db0;
+            previous = v;
+            highest_x = x > highest_x ? x : highest_x;
+        }
+    }
+    findings.check(highest_x == last_x, [&] {
+        return "db0=" + std::to_string(db0) + ": tables end at x=" + std::to_string(highest_x);
+    });
+    // Table 2 steps by 256 from 1280, so it reaches every db0 that is a
+    // multiple of 256; table 1 ends on 1280 itself.
+    findings.check(met_db0 || db0 % 256 != 0,
+                   [&] { return "db0=" + std::to_string(db0) + ": no entry at x = db0"; });
+    return entries;
+}
+
 TEST(FullRange, EveryEntryOfEveryDb0) {
     Findings findings;
-    long evaluations = 0;
+    long checked = 0;
+    long entries = 0;
     for (int db0 = lowest_param; db0 <= highest_param; ++db0) {
-        if (!db0_checked(db0)) {
-            continue;
+        if (db0_checked(db0)) {
+            entries += check_db0(db0, findings);
+            ++checked;
         }
-        const TableParams params{db0, highest_param};
-        bool met_db0 = false;
-        int highest_x = -1;
-        for (const TableSegment& segment : logtable::make_segments(params)) {
-            int previous = INT_MIN;
-            const int n = logtable::entry_count(segment);
-            for (int i = 0; i < n; ++i) {
-                const int x = logtable::entry_x(segment, i);
-                const int v = logtable::entry_value(segment, x, params);
-                ++evaluations;
-                findings.check(v >= -32768 && v <= 32767,
-                               [&] { return where(params, segment, x, v) + ": beyond 16 bits"; });
-                findings.check(v >= previous,
-                               [&] { return where(params, segment, x, v) + ": below the entry before it"; });
-                if (segment.number == 0 && x == 0) {
-                    findings.check(v > -32768,
-                                   [&] { return where(params, segment, x, v) + ": x = 0 entry at the floor"; });
-                }
-                if (x == db0) {
-                    met_db0 = true;
-                    findings.check(v == 0, [&] { return where(params, segment, x, v) + ": not 0 dB"; });
-                }
-                previous = v;
-                highest_x = x > highest_x ? x : highest_x;
-            }
-        }
-        findings.check(highest_x == last_x, [&] {
-            return "db0=" + std::to_string(db0) + ": tables end at x=" + std::to_string(highest_x);
-        });
-        // Table 2 steps by 256 from 1280, so it reaches every db0 that is a
-        // multiple of 256; table 1 ends on 1280 itself.
-        findings.check(met_db0 || db0 % 256 != 0,
-                       [&] { return "db0=" + std::to_string(db0) + ": no entry at x = db0"; });
     }
     EXPECT_EQ(findings.count(), 0) << findings.text();
-    // 33 + 77 + 252 entries for each db0 checked.
-    EXPECT_GT(evaluations, 362L * 1000L);
+    // 33 + 77 + 252 entries for each db0.
+    EXPECT_EQ(entries, checked * 362);
 }
 
 TEST(FullRange, Table2LengthForEveryDbmax) {

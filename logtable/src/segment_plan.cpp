@@ -30,7 +30,7 @@ TableSegment segment(int number, const char* label, int step, int first_x, int x
 
 int step_shift(std::uint32_t step) {
     for (int bit = 0; bit < 30; ++bit) {
-        if ((step >> bit) & 1U) {
+        if (((step >> bit) & 1U) != 0U) {
             return bit;
         }
     }

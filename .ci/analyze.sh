@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Static analysis of the project's own code: clang-tidy (.clang-tidy) and
+# cppcheck (.cppcheck-suppressions). Any finding fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# clang-tidy reads the compile commands of the clang builds: ci-clang for
+# the library and the driver, fuzz for the fuzz target.
+cmake --preset ci-clang >/dev/null
+cmake --preset fuzz >/dev/null
+tidy() {
+  local build=$1; shift
+  # Only the findings: not the count of warnings in system headers.
+  printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
+    { grep -v '^[0-9]* warnings\? generated\.$' || true; }
+}
+echo "clang-tidy: logtable/ app/ fuzz/"
+tidy build/ci-clang logtable/src/*.cpp app/*.cpp
+tidy build/fuzz fuzz/*.cpp
+
+echo "cppcheck: logtable/ app/ fuzz/"
+cppcheck --std=c++17 --language=c++ --quiet \
+  --enable=warning,style,performance,portability,information \
+  --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
+  -I logtable/include -I app \
+  logtable app fuzz
+echo "static analysis: no findings"
