@@ -1,6 +1,7 @@
 #include "lookup_model.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace avrtest {
 namespace {
