@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process.hpp"
+#include "table_tests.hpp"
 
 namespace {
 
@@ -36,15 +37,10 @@ TEST(IncludeText, MatchesTheReferenceFileByteForByte) {
 
 TEST(IncludeText, EveryLineEndIsCrLf) {
     const std::string text = logtable::include_text({2048, 65535});
+    EXPECT_TRUE(testsupport::only_crlf_line_ends(text));
     std::size_t crlf = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ASSERT_GT(i, 0U);
-            ASSERT_EQ(text[i - 1], '\r') << "bare LF at byte " << i;
-            ++crlf;
-        } else if (text[i] == '\r') {
-            ASSERT_EQ(text.at(i + 1), '\n') << "bare CR at byte " << i;
-        }
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        ++crlf;
     }
     // Lines: 6 symbols and an empty one, then per table two comments and its
     // .dw lines (5, 10, 32), with an empty line between tables; the last

@@ -11,6 +11,7 @@
 #include "intel_hex.hpp"
 #include "logtable/segment_plan.hpp"
 #include "process.hpp"
+#include "table_tests.hpp"
 
 namespace {
 
@@ -96,16 +97,12 @@ TEST_P(AssembledFile, ProgramMemoryHoldsTheTablesAndSymbols) {
     }
 }
 
-std::string pair_name(const testing::TestParamInfo<TableParams>& info) {
-    return "db0_" + std::to_string(info.param.db0) + "_dbmax_" + std::to_string(info.param.dbmax);
-}
-
 // The corners of the parameter range, db0 above and below dbmax, and the
 // shortest table 2 (two entries) as well as the longest (252).
 INSTANTIATE_TEST_SUITE_P(Pairs, AssembledFile,
                          testing::Values(TableParams{1280, 1280}, TableParams{1280, 65535},
                                          TableParams{2048, 65535}, TableParams{5000, 1535},
                                          TableParams{65535, 1280}, TableParams{65535, 65535}),
-                         pair_name);
+                         testsupport::pair_name);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "lookup_model.hpp"
+#include "table_tests.hpp"
 
 namespace {
 
@@ -102,9 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LookupAccuracy,
                          testing::Values(TableParams{1280, 1280}, TableParams{1280, 65535},
                                          TableParams{2048, 65535}, TableParams{9999, 40000},
                                          TableParams{65535, 1280}, TableParams{65535, 65535}),
-                         [](const testing::TestParamInfo<TableParams>& pair) {
-                             return "db0_" + std::to_string(pair.param.db0) + "_dbmax_" +
-                                    std::to_string(pair.param.dbmax);
-                         });
+                         testsupport::pair_name);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lookup_model.hpp"
+#include "table_tests.hpp"
 #include "process.hpp"
 
 namespace {
@@ -126,9 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedLookup,
                          testing::Values(TableParams{2048, 65535}, TableParams{1280, 1280}, TableParams{1280, 65535},
                                          TableParams{4321, 30000}, TableParams{65535, 1280},
                                          TableParams{65535, 65535}),
-                         [](const testing::TestParamInfo<TableParams>& pair) {
-                             return "db0_" + std::to_string(pair.param.db0) + "_dbmax_" +
-                                    std::to_string(pair.param.dbmax);
-                         });
+                         testsupport::pair_name);
 
 }  // namespace

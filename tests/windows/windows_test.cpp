@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process.hpp"
+#include "table_tests.hpp"
 
 namespace {
 
@@ -51,20 +52,6 @@ std::string without_cr(std::string text) {
     return out;
 }
 
-// True when every LF in the text is the second byte of a CR LF and every
-// CR the first.
-bool only_crlf_line_ends(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-            return false;
-        }
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string pair_name(const std::vector<std::string>& args) { return "db0_" + args[0] + "_dbmax_" + args[1]; }
 
 class WindowsWrites : public testing::TestWithParam<std::vector<std::string>> {};
@@ -85,7 +72,7 @@ TEST_P(WindowsWrites, SameFileAsNative) {
     const std::string native_file = testsupport::read_file(native_dir.path() / "logarithm.txt");
     const std::string windows_file = testsupport::read_file(windows_dir.path() / "logarithm.txt");
     EXPECT_NE(windows_file.find("\r\n"), std::string::npos);
-    EXPECT_TRUE(only_crlf_line_ends(windows_file)) << "a line end is not CR LF";
+    EXPECT_TRUE(testsupport::only_crlf_line_ends(windows_file)) << "a line end is not CR LF";
     ASSERT_EQ(windows_file.size(), native_file.size());
     // Bytes, not a diff of two 3 KB strings: the first difference is what
     // tells a line end from a number.
