@@ -1,9 +1,11 @@
-# Installs the program into bin/ and the table library as a CMake package
+# Installs the program into bin/, its manual page into share/man/man1,
+# and the table library as a CMake package
 # (find_package(logtable) gives logtable::core).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS logtable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(TARGETS logtable_core EXPORT logtableTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
