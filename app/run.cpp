@@ -4,34 +4,25 @@
 
 #include "arguments.hpp"
 #include "logtable/include_writer.hpp"
+#include "replace_file.hpp"
 
 namespace logtable {
-namespace {
-
-// Windows stores the line ends through its text stream; elsewhere the
-// writer supplies CR LF itself and text and binary streams are the same.
-#ifdef _WIN32
-constexpr const char* output_mode = "wt";
-#else
-constexpr const char* output_mode = "w";
-#endif
-
-}  // namespace
 
 Outcome write_output(const TableParams& params) {
-    std::FILE* file = std::fopen(output_name, output_mode);
-    if (file == nullptr) {
+    Replacement r;
+    if (!begin_replacement(r, output_name)) {
         return {ExitStatus::output_failed, msg_cannot_create};
     }
-    write_include(file, params);
-    const bool write_failed = std::ferror(file) != 0;
-    const bool close_failed = std::fclose(file) != 0;
-    if (write_failed || close_failed) {
-        // A truncated table must not be left for a later build to assemble.
-        std::remove(output_name);
-        return {ExitStatus::output_failed, msg_cannot_write};
+    write_include(r.stream, params);
+    switch (finish_replacement(r, output_name)) {
+    case Finish::replaced:
+        return {ExitStatus::success, msg_done};
+    case Finish::rename_failed:
+        return {ExitStatus::output_failed, msg_cannot_create};
+    case Finish::write_failed:
+        break;
     }
-    return {ExitStatus::success, msg_done};
+    return {ExitStatus::output_failed, msg_cannot_write};
 }
 
 int run(int argc, const char* const* argv) {

@@ -7,10 +7,8 @@
 
 namespace logtable {
 
-inline constexpr const char* output_name = "logarithm.txt";
-
-// Creates or truncates the output file in the current directory and fills
-// it. On a failed write or close the partial file is removed.
+// Writes the table for params and puts it in the place of the output file
+// in the current directory, as a whole or not at all.
 Outcome write_output(const TableParams& params);
 
 // The whole run for main's argument vector: prints the outcome's line on

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +13,28 @@ namespace {
 
 using logtable::TableParams;
 
+// The lines of the text, split at CR LF.
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
     }
-    if (!text.empty() && text.back() == '\n') {
-        lines.emplace_back();
-    }
+    lines.push_back(text.substr(start));
     return lines;
+}
+
+// A "%6d" field: six characters, spaces only to the left of an optional
+// minus sign and at least one digit.
+bool is_padded_value(const std::string& field) {
+    std::size_t i = field.find_first_not_of(' ');
+    if (field.size() != 6 || i == std::string::npos) {
+        return false;
+    }
+    if (field[i] == '-') {
+        ++i;
+    }
+    return i < field.size() && field.find_first_not_of("0123456789", i) == std::string::npos;
 }
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -60,7 +70,7 @@ class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, FollowsTheFixedLineStructure) {
     const LayoutCase& c = GetParam();
-    const std::string text = logtable::include_text(c.params, "\n");
+    const std::string text = logtable::include_text(c.params);
     const std::vector<std::string> lines = lines_of(text);
     const std::string db0 = std::to_string(c.params.db0);
 
@@ -88,8 +98,6 @@ TEST_P(Layout, FollowsTheFixedLineStructure) {
              " [fx 8.8]",
          "TLog10p3:", c.entries2},
     };
-    // A value is "%6d": six characters, spaces only to the left.
-    const std::regex value("( {0,5}-?[0-9]{1,5}|-[0-9]{5})");
     std::size_t at = symbols.size();
     for (int t = 0; t < 3; ++t) {
         SCOPED_TRACE(tables[t].label);
@@ -109,7 +117,7 @@ TEST_P(Layout, FollowsTheFixedLineStructure) {
             ASSERT_EQ(body.size(), static_cast<std::size_t>(expected_values * 7 - 1)) << line;
             for (int v = 0; v < expected_values; ++v) {
                 const std::string field = body.substr(static_cast<std::size_t>(v * 7), 6);
-                EXPECT_TRUE(std::regex_match(field, value)) << '"' << field << '"';
+                EXPECT_TRUE(is_padded_value(field)) << '"' << field << '"';
                 if (v + 1 < expected_values) {
                     EXPECT_EQ(body[static_cast<std::size_t>(v * 7 + 6)], ',');
                 }
@@ -120,7 +128,7 @@ TEST_P(Layout, FollowsTheFixedLineStructure) {
     }
     EXPECT_EQ(at, lines.size()) << "nothing follows table 2";
     EXPECT_NE(text.back(), '\n') << "the last directive is unterminated";
-    EXPECT_NE(text.find("\t;y range: " + std::string(c.range2) + "\nTLog10p3:"), std::string::npos)
+    EXPECT_NE(text.find("\t;y range: " + std::string(c.range2) + "\r\nTLog10p3:"), std::string::npos)
         << c.range2;
 }
 
@@ -137,8 +145,8 @@ TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
     // db0 = 65535, dbmax = 1280: every entry is negative. Table 2 holds
     // 20 * log10(1280 / 65535) * 256 = -8751.43 and 20 * log10(1536 / 65535) * 256 = -8346.02,
     // and the file ends right after the second.
-    const std::string text = logtable::include_text({65535, 1280}, "\n");
-    const std::string tail = "\nTLog10p3:\t.dw\t -8751, -8346";
+    const std::string text = logtable::include_text({65535, 1280});
+    const std::string tail = "\r\nTLog10p3:\t.dw\t -8751, -8346";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }

@@ -15,7 +15,7 @@ namespace logtable::detail {
 template <class Sink>
 class Layout {
 public:
-    Layout(Sink& sink, std::string_view line_end) : sink_(sink), line_end_(line_end) {}
+    explicit Layout(Sink& sink) : sink_(sink) {}
 
     Layout& operator<<(std::string_view s) {
         sink_.put(s.data(), s.size());
@@ -37,7 +37,9 @@ public:
         return *this;
     }
 
-    Layout& eol() { return *this << line_end_; }
+    // The file's line end on every platform: the stream is binary, so these
+    // two bytes are what the file holds.
+    Layout& eol() { return *this << "\r\n"; }
 
 private:
     Layout& number(int v, std::size_t width) {
@@ -51,7 +53,6 @@ private:
     }
 
     Sink& sink_;
-    std::string_view line_end_;
 };
 
 template <class Sink>
@@ -80,8 +81,8 @@ void write_table(Layout<Sink>& t, const TableSegment& s, const TableParams& para
 }
 
 template <class Sink>
-void write_layout(Sink& sink, const TableParams& params, std::string_view line_end) {
-    Layout<Sink> t(sink, line_end);
+void write_layout(Sink& sink, const TableParams& params) {
+    Layout<Sink> t(sink);
     t << "\t.equ\tlog10rm=" << params.db0 << "\t;x value for y=0dB";
     t.eol() << "\t.equ\tlog10rs0=" << log10rs0 << "\t;table 0 step";
     t.eol() << "\t.equ\tlog10rr0=" << log10rr0 << "\t;table 0 max";

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,10 +36,13 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
 }  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          const std::vector<std::string>& extra_env, int timeout_seconds) {
+                          const std::vector<std::string>& extra_env, int timeout_seconds,
+                          long long file_size_limit) {
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    // Close-on-exec, so that a child started from another thread holds no
+    // end of these pipes open.
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
         fail("pipe");
     }
     std::vector<std::string> args = argv;
@@ -66,6 +70,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::files
             dup2(devnull, STDIN_FILENO);
         }
         setpgid(0, 0);
+        if (file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);
         }
@@ -120,6 +130,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::files
     }
     if (!result.timed_out && WIFEXITED(status)) {
         result.exit_status = WEXITSTATUS(status);
+    }
+    if (!result.timed_out && WIFSIGNALED(status)) {
+        result.term_signal = WTERMSIG(status);
     }
     return result;
 }

@@ -11,6 +11,7 @@ namespace testsupport {
 
 struct ProcessResult {
     int exit_status = -1;  // -1 when the child did not exit normally
+    int term_signal = 0;   // the signal that ended it, if one did
     bool timed_out = false;
     std::string out;       // standard output
     std::string err;       // standard error
@@ -18,9 +19,11 @@ struct ProcessResult {
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the given
 // arguments and extra environment entries ("NAME=value"), in cwd. The child
-// is killed after timeout_seconds.
+// is killed after timeout_seconds. A file_size_limit of 0 or more is set
+// as the child's RLIMIT_FSIZE, in bytes.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          const std::vector<std::string>& extra_env = {}, int timeout_seconds = 60);
+                          const std::vector<std::string>& extra_env = {}, int timeout_seconds = 60,
+                          long long file_size_limit = -1);
 
 // True when a program of that name is on PATH.
 bool on_path(const std::string& name);
