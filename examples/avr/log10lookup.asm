@@ -5,6 +5,14 @@
 ; Out:   r25:r24  level, signed 8.8 dB (256 units per dB)
 ; Uses:  r0, r18, r19, r20, r21, r30, r31 (Z); r1 is zero again on return.
 ;        No other register, no RAM beyond the return address, no flags kept.
+;        Without the multiplier (LK_SHIFT_ADD): r18, r19, r20, r21, r30,
+;        r31 (Z) only; r0 and r1 are left alone.
+;
+; This file serves parts with mul and mulsu (ATmega). For a core without a
+; multiplier (ATtiny), include log10lookup_tiny.asm instead: it sets
+; LK_SHIFT_ADD and includes this file, which then multiplies by shifts and
+; adds. Both give the same level for every x of a table; only the time and
+; the registers differ.
 ;
 ; Include logarithm.txt (in the code segment) before this file: the routine
 ; uses its labels TLog10p1..3 and its symbols log10rs0, log10rr0, log10rs1,
@@ -15,9 +23,18 @@
 ; below x and the next one e1:
 ;   y = e0 + floor((e1 - e0) * t / 2^f + 1/2)
 ; that is rounding to nearest with halves going up, for negative steps too.
-; The routine scales t to eight bits (t << (8 - f)) so that one multiply
-; serves all three tables, and adds 128 before dropping the low byte. The
-; difference e1 - e0 is taken as a signed 16-bit word.
+; With the multiplier, the routine scales t to eight bits (t << (8 - f)) so
+; that one multiply serves all three tables, and adds 128 before dropping
+; the low byte; the difference e1 - e0 is taken as a signed 16-bit word.
+; Without it, the routine adds and halves once for each of the f bits of t,
+; which gives floor(d * t / 2^f) and, as the last bit halved away, the bit
+; that rounds up: the same sum. There the difference is taken as unsigned;
+; the entries of a table rise with x, so it is never negative, and both
+; readings agree below 32768 (real tables stay below 3100).
+
+.ifndef LK_SHIFT_ADD
+.equ	LK_SHIFT_ADD = 0		; mul and mulsu
+.endif
 
 ; Fraction bits the code below is written for.
 .equ	LK_F0 = 1			; table 0, step log10rs0
@@ -60,9 +77,14 @@ lk_pick:
 	andi	r18, 0xFE
 	add	r30, r18
 	adc	r31, r21
+.if LK_SHIFT_ADD
+	mov	r20, r24		; the loop reads bit 0 only
+	ldi	r21, LK_F0		; bits of t
+.else
 	clr	r20
 	lsr	r24
 	ror	r20
+.endif
 	rjmp	lk_interpolate
 
 lk_above0:
@@ -73,12 +95,16 @@ lk_above0:
 
 	; Table 1, log10rr0 <= x < log10rr1: with v = x - log10rr0, entry
 	; v >> 4 lies at byte offset (v >> 3) & ~1, the fraction is v's low
-	; nibble, scaled to the high nibble.
+	; nibble, scaled to the high nibble (with the multiplier).
 	subi	r24, low(log10rr0)
 	sbci	r25, high(log10rr0)
 	mov	r20, r24
+.if LK_SHIFT_ADD
+	ldi	r21, LK_F1		; the loop reads bits 0 to 3 only
+.else
 	swap	r20
 	andi	r20, 0xF0
+.endif
 	lsr	r25
 	ror	r24
 	lsr	r25
@@ -104,8 +130,12 @@ lk_table2:
 	adc	r31, r21
 	add	r30, r25
 	adc	r31, r21
+.if LK_SHIFT_ADD
+	ldi	r21, LK_F2
+.endif
 
-	; Z points at e0, r20 holds the fraction t << (8 - f).
+	; Z points at e0, r20 holds the fraction t << (8 - f) (with the
+	; multiplier) or t in its low bits and r21 their number f (without).
 lk_interpolate:
 	lpm	r24, Z+			; e0
 	lpm	r25, Z+
@@ -113,6 +143,26 @@ lk_interpolate:
 	lpm	r19, Z
 	sub	r18, r24		; d = e1 - e0
 	sbc	r19, r25
+.if LK_SHIFT_ADD
+	; Z = d * t / 2^f, one bit of t at a time from the lowest: add d for
+	; a one, then halve the 17-bit sum. The last bit halved away, bit
+	; f - 1 of d * t, is left in the carry and rounds up. One cycle more
+	; for each one bit of t.
+	clr	r30
+	clr	r31
+lk_bit:
+	lsr	r20			; next bit of t
+	brcc	lk_halve
+	add	r30, r18
+	adc	r31, r19		; carry: bit 16 of the sum
+lk_halve:
+	ror	r31
+	ror	r30			; carry: the bit halved away
+	dec	r21
+	brne	lk_bit			; dec and brne leave the carry
+	adc	r24, r30		; y = e0 + step + rounding bit
+	adc	r25, r31
+.else
 	; d * t = dh * t * 256 + dl * t; keep bits 8..23 of it plus 128.
 	mul	r18, r20		; dl * t, unsigned
 	mov	r18, r1
@@ -124,4 +174,5 @@ lk_interpolate:
 	add	r24, r0			; y = e0 + rounded step
 	adc	r25, r1
 	clr	r1
+.endif
 	ret
