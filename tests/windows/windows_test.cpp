@@ -1,7 +1,6 @@
 // The Windows build under Wine against the native build: for each run the
 // same exit status, the same message (line end aside) and the same bytes
-// in "logarithm.txt", which on Windows reach the file through a text
-// stream that stores each line end as CR LF.
+// in "logarithm.txt", which replace an earlier file there as a whole.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "full_filesystem.hpp"
 #include "process.hpp"
 #include "table_tests.hpp"
 
@@ -34,11 +34,26 @@ ProcessResult run_native(const fs::path& dir, std::vector<std::string> args) {
     return testsupport::run_process(args, dir);
 }
 
+// Wine hands the program its arguments as wide strings decoded from
+// UTF-8, whatever the caller's locale.
 ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args) {
     args.insert(args.begin(), {"wine", LOGTABLE_WINDOWS_EXE});
-    return testsupport::run_process(
-        args, dir,
-        {"WINEPREFIX=" LOGTABLE_WINE_PREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+    return testsupport::run_process(args, dir,
+                                    {"WINEPREFIX=" LOGTABLE_WINE_PREFIX, "WINEDEBUG=-all",
+                                     "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"});
+}
+
+const std::string kEarlier = "an earlier table\r\n";
+
+std::vector<std::string> temp_files(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".logarithm.txt.", 0) == 0) {
+            out.push_back(name);
+        }
+    }
+    return out;
 }
 
 // The console turns "\n" into CR LF on Windows.
@@ -62,10 +77,13 @@ TEST_P(WindowsWrites, SameFileAsNative) {
     }
     ScratchDir native_dir;
     ScratchDir windows_dir;
+    // Moved over an earlier file, which must give way.
+    testsupport::write_file(windows_dir.path() / "logarithm.txt", kEarlier);
     const ProcessResult native = run_native(native_dir.path(), GetParam());
     const ProcessResult windows = run_windows(windows_dir.path(), GetParam());
     ASSERT_FALSE(windows.timed_out);
     ASSERT_EQ(native.exit_status, 0) << native.out;
+    EXPECT_EQ(temp_files(windows_dir.path()).size(), 0U);
     EXPECT_EQ(windows.exit_status, native.exit_status);
     EXPECT_EQ(without_cr(windows.out), native.out);
 
@@ -122,10 +140,31 @@ TEST_P(WindowsFails, SameStatusAndMessageAsNative) {
 INSTANTIATE_TEST_SUITE_P(
     Statuses, WindowsFails,
     testing::Values(FailureCase{"no_arguments", {}, 1}, FailureCase{"three_arguments", {"1280", "1280", "1280"}, 1},
-                    FailureCase{"db0_letters", {"abc", "1280"}, 2}, FailureCase{"db0_hex", {"0x500", "1280"}, 3},
+                    FailureCase{"db0_letters", {"abc", "1280"}, 2},
+                    // Not ASCII digits: the ANSI code page would map them to "1280".
+                    FailureCase{"db0_full_width_digits", {"\xef\xbc\x91\xef\xbc\x92\xef\xbc\x98\xef\xbc\x90", "1280"}, 2},
+                    FailureCase{"db0_hex", {"0x500", "1280"}, 3},
                     FailureCase{"dbmax_lone_minus", {"1280", "-"}, 4},
                     FailureCase{"dbmax_too_large", {"1280", "65536"}, 5},
                     FailureCase{"file_is_a_directory", {"1280", "1280"}, 6}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A full disk: the C runtime may report the failed final flush only from
+// fflush. Status 6, and the earlier file is left as it was.
+TEST(WindowsFullDisk, ReportsTheFailedWriteAndKeepsTheEarlierFile) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const testsupport::FullFilesystem full({{"logarithm.txt", kEarlier}});
+    if (!full.why_not().empty()) {
+        GTEST_SKIP() << full.why_not();
+    }
+    const ProcessResult windows = run_windows(full.path(), {"2048", "65535"});
+    ASSERT_FALSE(windows.timed_out);
+    EXPECT_EQ(windows.exit_status, 6);
+    EXPECT_EQ(without_cr(windows.out), "Error - can't write output file \"logarithm.txt\"!\n");
+    EXPECT_EQ(testsupport::read_file(full.path() / "logarithm.txt"), kEarlier);
+    EXPECT_EQ(temp_files(full.path()).size(), 0U);
+}
 
 }  // namespace
