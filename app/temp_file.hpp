@@ -11,12 +11,12 @@ namespace logtable::platform {
 bool create_temp(Replacement& r, const char* name);
 
 // Renames r.temp_name over `name` in one step.
-bool rename_temp(Replacement& r, const char* name);
+bool rename_temp(const Replacement& r, const char* name);
 
 // Removes r.temp_name after a failure. Should that fail too, the status
 // already tells of the failure, and what is left is not named as the file
 // it was to replace.
-void remove_temp(Replacement& r);
+void remove_temp(const Replacement& r);
 
 }  // namespace logtable::platform
 

@@ -101,7 +101,7 @@ bool create_temp(Replacement& r, const char* name) {
     return true;
 }
 
-bool rename_temp(Replacement& r, const char* name) {
+bool rename_temp(const Replacement& r, const char* name) {
     const sigset_t saved = hold_interrupts();
     const bool renamed = rename(r.temp_name, name) == 0;
     if (renamed) {
@@ -111,7 +111,7 @@ bool rename_temp(Replacement& r, const char* name) {
     return renamed;
 }
 
-void remove_temp(Replacement& r) {
+void remove_temp(const Replacement& r) {
     const sigset_t saved = hold_interrupts();
     unlink(r.temp_name);
     pending_temp.store(nullptr);

@@ -38,10 +38,10 @@ bool create_temp(Replacement& r, const char* name) {
     return false;
 }
 
-bool rename_temp(Replacement& r, const char* name) {
+bool rename_temp(const Replacement& r, const char* name) {
     return MoveFileExA(r.temp_name, name, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-void remove_temp(Replacement& r) { DeleteFileA(r.temp_name); }
+void remove_temp(const Replacement& r) { DeleteFileA(r.temp_name); }
 
 }  // namespace logtable::platform
