@@ -1,16 +1,20 @@
-// The lookup routine in examples/avr on a simulated ATmega328P: generate
-// logarithm.txt, assemble the test program around it with avra, run it in
-// simavr and compare every level it sends over the UART with the host model,
-// whose tables come from the generator's entry values, not from the file.
+// The lookup routines in examples/avr on simulated parts: generate
+// logarithm.txt, assemble a test program around it with avra, run it in
+// simavr and compare every level it sends over the USART with the host
+// model, whose tables come from the generator's entry values, not from the
+// file; and every call's cycles with the figures that the README publishes.
+// The multiplier routine runs on an ATmega328P, the shift-and-add one on an
+// ATtiny4313, for which avra refuses mul and mulsu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <regex>
+#include <ostream>
+#include <bitset>
+#include <cstddef>
 #include <set>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lookup_model.hpp"
@@ -26,6 +30,24 @@ const std::string example_dir = AVR_EXAMPLE_DIR;
 constexpr int assembler_timeout_s = 60;
 constexpr int simulator_timeout_s = 60;  // the program runs for well under a second
 
+// A part, its test program, and the routine's cost on it per table (rcall
+// and ret included): the fewest cycles, counted from the instruction
+// timings, and one more for each one bit in the fraction t (the low
+// 1, 4 or 8 bits of x less the table's first x) where the multiply loops.
+struct Chip {
+    const char* name;
+    const char* program;      // in examples/avr
+    const char* simavr_core;  // simavr -m
+    std::array<int, 3> fewest_cycles;
+    int cycles_per_one_bit;
+    std::array<int, 3> worst_cycles;  // as published, at t with all bits set
+};
+
+const Chip atmega328p{"ATmega328P", "lookup_test.asm", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}};
+const Chip attiny4313{"ATtiny4313", "lookup_test_tiny.asm", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}};
+
+void PrintTo(const Chip& chip, std::ostream* out) { *out << chip.name; }
+
 struct Sample {
     int x;
     int level;
@@ -37,24 +59,71 @@ struct Received {
     int announced = -1;  // the count on the "END" line, -1 when it is missing
 };
 
-// simavr prints each UART line on its own log line, in colour, with the
-// line end shown as '.'.
-Received parse_uart(const std::string& log) {
-    static const std::regex colour("\x1b\\[[0-9;]*m");
-    static const std::regex sample_line("([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{2})\\.");
-    static const std::regex end_line("END ([0-9A-F]{4})\\.");
-    Received received;
-    std::istringstream lines(std::regex_replace(log, colour, ""));
-    std::string line;
-    std::smatch m;
-    while (std::getline(lines, line)) {
-        if (std::regex_match(line, m, sample_line)) {
-            const int level = std::stoi(m[2], nullptr, 16);
-            received.samples.push_back(
-                {std::stoi(m[1], nullptr, 16), level >= 0x8000 ? level - 0x10000 : level, std::stoi(m[3], nullptr, 16)});
-        } else if (std::regex_match(line, m, end_line)) {
-            received.announced = std::stoi(m[1], nullptr, 16);
+// simavr prints each USART line on its own log line, in colour (ESC [ ... m
+// around it), with the line end shown as '.'.
+std::string without_colour(const std::string& log) {
+    std::string plain;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '\x1b' && i + 1 < log.size() && log[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < log.size() && ((log[end] >= '0' && log[end] <= '9') || log[end] == ';')) {
+                ++end;
+            }
+            if (end < log.size() && log[end] == 'm') {
+                i = end;
+                continue;
+            }
         }
+        plain += log[i];
+    }
+    return plain;
+}
+
+// The value of the upper-case hex digits line[pos, pos + digits), or -1.
+int hex_field(const std::string& line, std::size_t pos, std::size_t digits) {
+    if (pos + digits > line.size()) {
+        return -1;
+    }
+    int value = 0;
+    for (std::size_t i = pos; i < pos + digits; ++i) {
+        const char c = line[i];
+        if (c >= '0' && c <= '9') {
+            value = value * 16 + (c - '0');
+        } else if (c >= 'A' && c <= 'F') {
+            value = value * 16 + (c - 'A' + 10);
+        } else {
+            return -1;
+        }
+    }
+    return value;
+}
+
+// "XXXX YYYY CC." gives a sample, "END NNNN." the count; other lines are
+// simavr's own.
+void parse_line(const std::string& line, Received& received) {
+    if (line.size() == 13 && line[4] == ' ' && line[9] == ' ' && line[12] == '.') {
+        const int x = hex_field(line, 0, 4);
+        const int level = hex_field(line, 5, 4);
+        const int cycles = hex_field(line, 10, 2);
+        if (x >= 0 && level >= 0 && cycles >= 0) {
+            received.samples.push_back({x, level >= 0x8000 ? level - 0x10000 : level, cycles});
+        }
+    } else if (line.size() == 9 && line.compare(0, 4, "END ") == 0 && line[8] == '.') {
+        received.announced = hex_field(line, 4, 4);
+    }
+}
+
+Received parse_uart(const std::string& log) {
+    const std::string plain = without_colour(log);
+    Received received;
+    std::size_t begin = 0;
+    while (begin < plain.size()) {
+        std::size_t end = plain.find('\n', begin);
+        if (end == std::string::npos) {
+            end = plain.size();
+        }
+        parse_line(plain.substr(begin, end - begin), received);
+        begin = end + 1;
     }
     return received;
 }
@@ -64,23 +133,27 @@ std::string describe(const testsupport::ProcessResult& r) {
            "\nstderr:\n" + r.err;
 }
 
-class SimulatedLookup : public testing::TestWithParam<TableParams> {};
+bool tools_present() { return testsupport::on_path("avra") && testsupport::on_path("simavr"); }
 
-TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
-    if (!testsupport::on_path("avra") || !testsupport::on_path("simavr")) {
-        GTEST_SKIP() << "avra or simavr is not installed";
-    }
-    const TableParams params = GetParam();
-    const testsupport::ScratchDir dir;
-
+void generate(const TableParams& params, const testsupport::ScratchDir& dir) {
     const auto generated =
         run_process({LOGTABLE_EXE, std::to_string(params.db0), std::to_string(params.dbmax)}, dir.path());
     ASSERT_EQ(generated.exit_status, 0) << describe(generated);
+}
 
-    const auto assembled =
-        run_process({"avra", "-I", example_dir, "-o", "lookup_test.hex", "-e", "lookup_test.eep.hex", "-d",
-                     "lookup_test.obj", example_dir + "/lookup_test.asm"},
-                    dir.path(), {}, assembler_timeout_s);
+testsupport::ProcessResult assemble(const std::string& source, const testsupport::ScratchDir& dir) {
+    return run_process({"avra", "-I", example_dir, "-o", "program.hex", "-e", "program.eep.hex", "-d", "program.obj",
+                        source},
+                       dir.path(), {}, assembler_timeout_s);
+}
+
+// Generates the table, assembles the chip's test program (avra refuses a
+// program that overruns the part's flash) and runs it.
+void run_on_chip(const Chip& chip, const TableParams& params, Received& received) {
+    const testsupport::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(generate(params, dir));
+
+    const auto assembled = assemble(example_dir + "/" + chip.program, dir);
     const std::string assembler_log = assembled.out + assembled.err;
     ASSERT_EQ(assembled.exit_status, 0) << describe(assembled);
     EXPECT_NE(assembler_log.find("Assembly complete with no errors"), std::string::npos) << assembler_log;
@@ -88,21 +161,38 @@ TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
 
     // simavr quits when the program sleeps with interrupts off; a program
     // that runs away is stopped by the timeout.
-    const auto simulated = run_process({"simavr", "-m", "atmega328p", "-f", "16000000", "lookup_test.hex"},
+    const auto simulated = run_process({"simavr", "-m", chip.simavr_core, "-f", "16000000", "program.hex"},
                                        dir.path(), {}, simulator_timeout_s);
     ASSERT_FALSE(simulated.timed_out) << describe(simulated);
     ASSERT_EQ(simulated.exit_status, 0) << describe(simulated);
 
-    const Received received = parse_uart(simulated.out + simulated.err);
+    received = parse_uart(simulated.out + "\n" + simulated.err);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << describe(simulated);
+    ASSERT_GT(received.samples.size(), 300U) << describe(simulated);
+}
+
+using Case = std::tuple<Chip, TableParams>;
+
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" +
+           testsupport::pair_name({std::get<1>(info.param), info.index});
+}
+
+class SimulatedLookup : public testing::TestWithParam<Case> {};
+
+TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
+    if (!tools_present()) {
+        GTEST_SKIP() << "avra or simavr is not installed";
+    }
+    const auto& [chip, params] = GetParam();
+    Received received;
+    ASSERT_NO_FATAL_FAILURE(run_on_chip(chip, params, received));
 
     const avrtest::Tables tables = avrtest::tables_for(params);
     std::set<int> seen;
-    std::array<std::set<int>, 3> cycles;
     int wrong = 0;
     for (const Sample& s : received.samples) {
         seen.insert(s.x);
-        cycles[static_cast<std::size_t>(avrtest::segment_of(std::min(s.x, params.dbmax)).table)].insert(s.cycles);
         const int expected = avrtest::model_level(tables, s.x);
         if (s.level != expected && ++wrong <= 10) {
             ADD_FAILURE() << "x=" << s.x << ": routine " << s.level << ", model " << expected;
@@ -114,19 +204,67 @@ TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
         EXPECT_EQ(seen.count(x), 1U) << "x=" << x << " was not tried";
     }
     EXPECT_GT(seen.size(), 300U) << "too few distinct x";
+}
 
-    for (std::size_t table = 0; table < cycles.size(); ++table) {
-        if (!cycles[table].empty()) {
-            std::printf("db0=%d dbmax=%d table %zu: %d to %d cycles per call\n", params.db0, params.dbmax, table,
-                        *cycles[table].begin(), *cycles[table].rbegin());
+TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
+    if (!tools_present()) {
+        GTEST_SKIP() << "avra or simavr is not installed";
+    }
+    const auto& [chip, params] = GetParam();
+    Received received;
+    ASSERT_NO_FATAL_FAILURE(run_on_chip(chip, params, received));
+
+    std::array<int, 3> most{};
+    std::array<bool, 3> full_fraction_tried{};
+    int wrong = 0;
+    for (const Sample& s : received.samples) {
+        const int x = std::min(s.x, params.dbmax);
+        const avrtest::Segment seg = avrtest::segment_of(x);
+        const auto table = static_cast<std::size_t>(seg.table);
+        const int all_bits = (1 << seg.fraction_bits) - 1;
+        const int t = (x - seg.first_x) & all_bits;
+        const auto ones = static_cast<int>(std::bitset<8>(static_cast<unsigned>(t)).count());
+        const int expected = chip.fewest_cycles[table] + chip.cycles_per_one_bit * ones;
+        if (s.cycles != expected && ++wrong <= 10) {
+            ADD_FAILURE() << "x=" << s.x << " (table " << table << ", t=" << t << "): " << s.cycles
+                          << " cycles, expected " << expected;
+        }
+        most[table] = std::max(most[table], s.cycles);
+        full_fraction_tried[table] = full_fraction_tried[table] || t == all_bits;
+    }
+    EXPECT_EQ(wrong, 0) << "calls whose cycles differ from the published figures";
+    for (std::size_t table = 0; table < most.size(); ++table) {
+        // With dbmax 1280, table 2 holds x = 1280 only: no full fraction.
+        if (full_fraction_tried[table]) {
+            EXPECT_EQ(most[table], chip.worst_cycles[table]) << "table " << table;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedLookup,
-                         testing::Values(TableParams{2048, 65535}, TableParams{1280, 1280}, TableParams{1280, 65535},
-                                         TableParams{4321, 30000}, TableParams{65535, 1280},
-                                         TableParams{65535, 65535}),
-                         testsupport::pair_name);
+                         testing::Combine(testing::Values(atmega328p, attiny4313),
+                                          testing::Values(TableParams{2048, 65535}, TableParams{1280, 1280},
+                                                          TableParams{1280, 65535}, TableParams{4321, 30000},
+                                                          TableParams{65535, 1280}, TableParams{65535, 65535})),
+                         case_name);
+
+// The ATtiny run proves the shift-and-add routine only if the assembler
+// would have stopped a multiply: the multiplier routine must not assemble
+// for that part.
+TEST(SimulatedLookupAttiny, TheMultiplierRoutineDoesNotAssemble) {
+    if (!testsupport::on_path("avra")) {
+        GTEST_SKIP() << "avra is not installed";
+    }
+    const testsupport::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(generate({2048, 65535}, dir));
+    testsupport::write_file(dir.path() / "mul_on_tiny.asm",
+                            ".device ATtiny4313\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
+                            ".include \"log10lookup.asm\"\n");
+    const auto assembled = assemble("mul_on_tiny.asm", dir);
+    EXPECT_NE(assembled.exit_status, 0) << describe(assembled);
+    EXPECT_NE((assembled.out + assembled.err).find("MUL instruction is not supported on ATtiny4313"),
+              std::string::npos)
+        << describe(assembled);
+}
 
 }  // namespace
