@@ -42,6 +42,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The names in dir that begin with prefix.
+std::vector<std::string> names_starting_with(const std::filesystem::path& dir, const std::string& prefix);
+
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& bytes);
 

@@ -45,15 +45,9 @@ ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args) {
 
 const std::string kEarlier = "an earlier table\r\n";
 
+// The temporary files a run may leave: ".logarithm.txt." and a suffix.
 std::vector<std::string> temp_files(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(".logarithm.txt.", 0) == 0) {
-            out.push_back(name);
-        }
-    }
-    return out;
+    return testsupport::names_starting_with(dir, ".logarithm.txt.");
 }
 
 // The console turns "\n" into CR LF on Windows.
