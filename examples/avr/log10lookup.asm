@@ -26,11 +26,12 @@
 ; With the multiplier, the routine scales t to eight bits (t << (8 - f)) so
 ; that one multiply serves all three tables, and adds 128 before dropping
 ; the low byte; the difference e1 - e0 is taken as a signed 16-bit word.
-; Without it, the routine adds and halves once for each of the f bits of t,
-; which gives floor(d * t / 2^f) and, as the last bit halved away, the bit
-; that rounds up: the same sum. There the difference is taken as unsigned;
-; the entries of a table rise with x, so it is never negative, and both
-; readings agree below 32768 (real tables stay below 3100).
+; Without it, the routine adds d = e1 - e0 for each one bit of t and halves
+; after each of the f bits, lowest first: that gives floor(d * t / 2^f), and
+; the last bit halved away is the one that rounds up, the same sum. There
+; the difference is taken as unsigned: the entries of a table rise with x,
+; so it is never negative, and both readings agree below 32768 (real
+; tables stay below 3100).
 
 .ifndef LK_SHIFT_ADD
 .equ	LK_SHIFT_ADD = 0		; mul and mulsu
