@@ -12,22 +12,11 @@ struct StreamSink {
     void put(const char* s, std::size_t n) const { std::fwrite(s, 1, n, stream); }
 };
 
-struct StringSink {
-    std::string text;
-    void put(const char* s, std::size_t n) { text.append(s, n); }
-};
-
 }  // namespace
 
 void write_include(std::FILE* stream, const TableParams& params) {
     StreamSink sink{stream};
     detail::write_layout(sink, params);
-}
-
-std::string include_text(const TableParams& params) {
-    StringSink sink;
-    detail::write_layout(sink, params);
-    return std::move(sink.text);
 }
 
 }  // namespace logtable

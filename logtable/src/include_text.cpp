@@ -1,0 +1,25 @@
+// Kept apart from the stream writer, so that the program, which only
+// writes files, links no string code. Linked against the shared C++
+// runtime, a program that holds this code loads libstdc++ at start-up: 1.96
+// million instructions a run instead of 0.37 million (callgrind, 2048
+// 65535).
+#include "include_layout.hpp"
+#include "logtable/include_writer.hpp"
+
+namespace logtable {
+namespace {
+
+struct StringSink {
+    std::string text;
+    void put(const char* s, std::size_t n) { text.append(s, n); }
+};
+
+}  // namespace
+
+std::string include_text(const TableParams& params) {
+    StringSink sink;
+    detail::write_layout(sink, params);
+    return std::move(sink.text);
+}
+
+}  // namespace logtable
