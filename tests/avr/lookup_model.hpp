@@ -1,7 +1,7 @@
-// Host model of the lookup routine in examples/avr: the level of a 16-bit x
-// in 8.8 dB, interpolated between the table entries that the generator
-// computes. Written from the routine's documented arithmetic, not from its
-// instructions.
+// Host model of the lookup routines in examples/avr (with and without the
+// multiplier, which agree): the level of a 16-bit x in 8.8 dB, interpolated
+// between the table entries that the generator computes. Written from the
+// routines' documented arithmetic, not from their instructions.
 #ifndef LOGTABLE_TESTS_AVR_LOOKUP_MODEL_HPP
 #define LOGTABLE_TESTS_AVR_LOOKUP_MODEL_HPP
 
@@ -34,7 +34,7 @@ Segment segment_of(int x);
 // y = e0 + floor((e1 - e0) * t / 2^f + 1/2), where x lies t / 2^f of the
 // way from the entry e0 below it to the next entry e1; x above dbmax is
 // read as dbmax. The difference e1 - e0 of real tables stays far inside
-// the signed 16-bit range that the routine computes it in.
+// 0..32767, where the routines' signed and unsigned readings of it agree.
 int model_level(const Tables& tables, int x);
 
 }  // namespace avrtest
