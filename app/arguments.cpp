@@ -9,8 +9,6 @@ bool is_space(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool in_range(std::int64_t v) { return v >= param_min && v <= param_max; }
-
 }  // namespace
 
 std::optional<std::int64_t> convert_decimal(const char* text) {
@@ -46,17 +44,19 @@ Validation validate_arguments(int count, const char* const* args) {
     if (!db0) {
         return {{ExitStatus::db0_not_number, msg_bad_db0}, {}};
     }
-    if (!in_range(*db0)) {
+    if (!param_in_range(*db0)) {
         return {{ExitStatus::db0_out_of_range, msg_bad_db0}, {}};
     }
     const std::optional<std::int64_t> dbmax = convert_decimal(args[1]);
     if (!dbmax) {
         return {{ExitStatus::dbmax_not_number, msg_bad_dbmax}, {}};
     }
-    if (!in_range(*dbmax)) {
+    // db0 is in range by now, so an empty result means dbmax is not.
+    const std::optional<TableParams> params = make_params(*db0, *dbmax);
+    if (!params) {
         return {{ExitStatus::dbmax_out_of_range, msg_bad_dbmax}, {}};
     }
-    return {ok, {static_cast<std::int32_t>(*db0), static_cast<std::int32_t>(*dbmax)}};
+    return {ok, *params};
 }
 
 }  // namespace logtable

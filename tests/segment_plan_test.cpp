@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <iomanip>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "logtable/include_writer.hpp"
 
 namespace {
 
@@ -32,40 +39,129 @@ INSTANTIATE_TEST_SUITE_P(Figures, EntryValue,
                              // twice db0: 20 * log10(2) * 256 = 1541.27
                              EntryCase{{1280, 4000}, 2, 2560, 1541},
                              // 64 / 2048 = 2^-5: -30.103 dB = -7706.37 units, in both tables
-                             EntryCase{{2048, 65535}, 0, 64, -7706}, EntryCase{{2048, 65535}, 1, 64, -7706}));
+                             EntryCase{{2048, 65535}, 0, 64, -7706}, EntryCase{{2048, 65535}, 1, 64, -7706},
+                             // The guard of table 0 decides these: 5120 * log10(x / db0) is
+                             // -9530.500009 and -10813.500009, which round to -9531 and -10814;
+                             // with 1e-10 added to x / db0 it is -9530.499992 and -10813.499981
+                             // (40-digit arithmetic).
+                             EntryCase{{1599, 65535}, 0, 22, -9530}, EntryCase{{3365, 1280}, 0, 26, -10813}));
+
+struct ConversionCase {
+    double v;
+    int expected;
+};
 
 TEST(RoundEntry, HalvesGoTowardPlusInfinity) {
-    const struct {
-        double v;
-        int expected;
-    } cases[] = {{2.5, 3}, {-2.5, -2}, {-2.6, -3}, {2.4, 2}, {-0.5, 0}, {-0.4, 0}, {0.0, 0},
-                 {-7706.37, -7706}, {1541.5, 1542}, {-32767.5, -32767}};
+    const ConversionCase cases[] = {{2.5, 3}, {-2.5, -2}, {-2.6, -3}, {2.4, 2}, {-0.5, 0}, {-0.4, 0}, {0.0, 0},
+                                    {-7706.37, -7706}, {1541.5, 1542}, {-32767.5, -32767}};
     for (const auto& c : cases) {
         EXPECT_EQ(logtable::round_entry(c.v), c.expected) << c.v;
     }
 }
 
+TEST(TruncateEntry, GoesTowardZeroAndTakesANearIntegerAsIt) {
+    const ConversionCase cases[] = {
+        {-5.7, -5}, {5.7, 5}, {-17451.93, -17451}, {-0.3, 0},
+        // within 1e-9 of an integer: that integer, from either side
+        {-20479.9999999996, -20480}, {-20480.0000000004, -20480}, {-25599.9999999999, -25600},
+        // 1e-5 away is an ordinary value
+        {-20479.99999, -20479}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(logtable::truncate_entry(c.v), c.expected) << std::setprecision(17) << c.v;
+    }
+}
+
+TEST(Conversions, HoldTheResultToSixteenBits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const ConversionCase cases[] = {{32767.5, 32767}, {1e300, 32767},    {inf, 32767},
+                                    {-40000.0, -32768}, {-1e300, -32768}, {-inf, -32768}, {nan, -32768}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(logtable::round_entry(c.v), c.expected) << c.v;
+        EXPECT_EQ(logtable::truncate_entry(c.v), c.expected) << c.v;
+    }
+}
+
 TEST(ZeroEntry, IsTheLineThroughXOneAndTwoTruncated) {
-    // 2 * log10(1 / db0) - log10(2 / db0), times 5120:
+    // 2 * log10(1 / db0) - log10(2 / db0) = log10(1 / (2 * db0)), times 5120:
     //   db0 = 1280: -17450.19 -> -17450
     //   db0 = 1281: -17451.93 -> -17451 (rounding would give -17452)
     //   db0 = 2048: log10(2^-12) * 5120 = -18495.28 -> -18495
-    EXPECT_EQ(logtable::zero_entry({1280, 1280}), -17450);
-    EXPECT_EQ(logtable::zero_entry({1281, 1280}), -17451);
-    EXPECT_EQ(logtable::zero_entry({2048, 65535}), -18495);
-    const TableParams params{1281, 1280};
-    EXPECT_EQ(logtable::entry_value(logtable::make_segments(params)[0], 0, params), -17451);
+    //   db0 = 5000 and 50000: log10(10^-4) and log10(10^-5), exactly -20480 and -25600
+    const struct {
+        std::int32_t db0;
+        int expected;
+    } cases[] = {{1280, -17450}, {1281, -17451}, {2048, -18495}, {5000, -20480}, {50000, -25600}};
+    for (const auto& c : cases) {
+        const TableParams params{c.db0, 1280};
+        EXPECT_EQ(logtable::zero_entry(params), c.expected) << c.db0;
+        EXPECT_EQ(logtable::entry_value(logtable::make_segments(params)[0], 0, params), c.expected) << c.db0;
+    }
 }
 
-TEST(StepShift, FindsTheLowestSetBitBelowBit30) {
+TEST(MakeParams, AcceptsBothValuesOnlyInRange) {
     const struct {
-        std::uint32_t step;
-        int expected;
-    } cases[] = {{0, 30}, {1, 0}, {2, 1}, {16, 4}, {24, 3}, {256, 8},
-                 {1U << 29, 29}, {1U << 30, 30}, {0xC0000000U, 30}};
+        std::int64_t db0, dbmax;
+        bool accepted;
+    } cases[] = {{1280, 1280, true},   {65535, 65535, true},  {65535, 1280, true},  {1279, 2000, false},
+                 {2000, 1279, false},  {65536, 2000, false},  {2000, 65536, false}, {0, 0, false},
+                 {-1280, 2000, false}, {(std::int64_t{1} << 32) + 1280, 2000, false},
+                 {2000, INT64_MIN, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(logtable::step_shift(c.step), c.expected) << c.step;
+        const std::optional<TableParams> p = logtable::make_params(c.db0, c.dbmax);
+        ASSERT_EQ(p.has_value(), c.accepted) << c.db0 << ' ' << c.dbmax;
+        EXPECT_EQ(logtable::param_in_range(c.db0) && logtable::param_in_range(c.dbmax), c.accepted);
+        if (p) {
+            EXPECT_EQ(p->db0, c.db0);
+            EXPECT_EQ(p->dbmax, c.dbmax);
+        }
     }
+}
+
+// The .dw lines of a file: its tables without their comments.
+std::string table_lines(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.find(".dw") != std::string::npos) {
+            out += line;
+        }
+        start = end;
+    }
+    return out;
+}
+
+TEST(OutOfRangeParams, CountAsTheNearestEndOfTheRange) {
+    const struct {
+        TableParams given, held;
+    } cases[] = {{{0, 1280}, {1280, 1280}},
+                 {{-1, 70000}, {1280, 65535}},
+                 {{INT32_MAX, INT32_MIN}, {65535, 1280}},
+                 {{INT32_MIN, INT32_MAX}, {1280, 65535}},
+                 {{1279, 65536}, {1280, 65535}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "db0=" << c.given.db0 << " dbmax=" << c.given.dbmax);
+        const auto given = logtable::make_segments(c.given);
+        const auto held = logtable::make_segments(c.held);
+        for (std::size_t t = 0; t < 3; ++t) {
+            ASSERT_EQ(logtable::entry_count(given[t]), logtable::entry_count(held[t]));
+            EXPECT_EQ(given[t].low_db, held[t].low_db);
+            EXPECT_EQ(given[t].high_db, held[t].high_db);
+            for (int i = 0; i < logtable::entry_count(held[t]); ++i) {
+                const int x = logtable::entry_x(held[t], i);
+                EXPECT_EQ(logtable::entry_value(given[t], x, c.given), logtable::entry_value(held[t], x, c.held));
+            }
+        }
+        EXPECT_EQ(table_lines(logtable::include_text(c.given)), table_lines(logtable::include_text(c.held)));
+    }
+    // An x outside its table has no level worth the name, but a defined entry.
+    const TableParams params{2048, 65535};
+    const auto plan = logtable::make_segments(params);
+    EXPECT_EQ(logtable::entry_value(plan[1], 0, params), -32768);
+    EXPECT_EQ(logtable::entry_value(plan[2], -256, params), -32768);
 }
 
 TEST(MakeSegments, DescribesTheThreeTables) {
@@ -95,9 +191,6 @@ TEST(MakeSegments, DescribesTheThreeTables) {
         EXPECT_NEAR(s.low_db, e.low_db, 1e-4);
         EXPECT_NEAR(s.high_db, e.high_db, 1e-4);
     }
-    EXPECT_EQ(plan[0].guard, 1e-10);
-    EXPECT_EQ(plan[1].guard, 0.0);
-    EXPECT_EQ(plan[2].guard, 0.0);
 }
 
 TEST(MakeSegments, LastTableEndsOnTheFirstMultipleOf256AboveDbmax) {

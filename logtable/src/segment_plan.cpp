@@ -1,5 +1,6 @@
 #include "logtable/segment_plan.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace logtable {
@@ -7,37 +8,63 @@ namespace {
 
 constexpr double db_scale = db_per_decade * units_per_db;  // 5120
 
+// The steps are powers of two, so that an x splits into the index of its
+// entry and f fraction bits below it.
+constexpr int fraction_bits_of(int step) {
+    int f = 0;
+    while ((1 << f) < step) {
+        ++f;
+    }
+    return f;
+}
+static_assert(1 << fraction_bits_of(log10rs0) == log10rs0);
+static_assert(1 << fraction_bits_of(log10rs1) == log10rs1);
+static_assert(1 << fraction_bits_of(table2_step) == table2_step);
+
+// Entries are signed 16-bit words.
+constexpr double entry_min = -32768.0;
+constexpr double entry_max = 32767.0;
+
+// An integral v held to the 16-bit range; NaN counts as the bottom.
+int to_entry(double v) {
+    if (!(v > entry_min)) {
+        return static_cast<int>(entry_min);
+    }
+    return static_cast<int>(std::min(v, entry_max));
+}
+
+// A value closer than this to an integer is that integer: far above the
+// error of log10 (about 1e-12 units), far below the 1e-5 units from an
+// integer of the x = 0 level of every other accepted db0.
+constexpr double integer_snap = 1e-9;
+
+// Parameters outside the range count as its nearest end: no division by
+// zero, no overflow, and a table of the usual size.
+TableParams held(const TableParams& params) {
+    return {std::clamp(params.db0, param_min, param_max), std::clamp(params.dbmax, param_min, param_max)};
+}
+
 double level_db(double x, const TableParams& params) {
     return db_per_decade * std::log10(x / params.db0);
 }
 
 TableSegment segment(int number, const char* label, int step, int first_x, int x_limit,
                      int last_index, double low_db, double high_db, double guard) {
-    return TableSegment{number,
-                        label,
-                        step,
-                        first_x,
-                        x_limit,
-                        step_shift(static_cast<std::uint32_t>(step)),
-                        first_x / step,
-                        last_index,
-                        low_db,
-                        high_db,
-                        guard};
+    return TableSegment{number,   label,  step,    first_x,  x_limit, fraction_bits_of(step),
+                        first_x / step, last_index, low_db, high_db, guard};
 }
 
 }  // namespace
 
-int step_shift(std::uint32_t step) {
-    for (int bit = 0; bit < 30; ++bit) {
-        if (((step >> bit) & 1U) != 0U) {
-            return bit;
-        }
+std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax) {
+    if (!param_in_range(db0) || !param_in_range(dbmax)) {
+        return std::nullopt;
     }
-    return 30;
+    return TableParams{static_cast<std::int32_t>(db0), static_cast<std::int32_t>(dbmax)};
 }
 
-SegmentPlan make_segments(const TableParams& params) {
+SegmentPlan make_segments(const TableParams& given) {
+    const TableParams params = held(given);
     // Table 2 ends on the first multiple of 256 above dbmax, so that every
     // x up to dbmax lies between two entries; its comment still shows
     // dbmax / 256 as the last index.
@@ -58,23 +85,26 @@ int entry_count(const TableSegment& segment) {
 
 int round_entry(double v) {
     const double f = std::floor(v);
-    return static_cast<int>(v - f >= 0.5 ? std::ceil(v) : f);
+    return to_entry(v - f >= 0.5 ? std::ceil(v) : f);
 }
 
-int zero_entry(const TableParams& params) {
+int zero_entry(const TableParams& given) {
+    const TableParams params = held(given);
     const double l1 = std::log10(1.0 / params.db0);
     const double l2 = std::log10(static_cast<double>(log10rs0) / params.db0);
-    const double e = ((l1 - l2) * log10rs0 / (log10rs0 - 1) + l2) * db_scale;
-    // Every accepted db0 lies far above the floor; the test keeps the
-    // conversion defined for any input.
-    return e < -32768.0 ? -32768 : static_cast<int>(e);
+    return truncate_entry(((l1 - l2) * log10rs0 / (log10rs0 - 1) + l2) * db_scale);
+}
+
+int truncate_entry(double v) {
+    const double nearest = std::round(v);
+    return to_entry(std::fabs(v - nearest) < integer_snap ? nearest : std::trunc(v));
 }
 
 int entry_value(const TableSegment& segment, int x, const TableParams& params) {
     if (segment.number == 0 && x == 0) {
         return zero_entry(params);
     }
-    const double q = static_cast<double>(x) / params.db0 + segment.guard;
+    const double q = static_cast<double>(x) / held(params).db0 + segment.guard;
     return round_entry(std::log10(q) * db_per_decade * units_per_db);
 }
 
