@@ -24,7 +24,9 @@ function(logtable_instrument_target target)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       message(FATAL_ERROR "LOGTABLE_SANITIZE needs GCC or Clang")
     endif()
-    set(sanitizers address,undefined)
+    # GCC's undefined group leaves out float-cast-overflow (a double out of
+    # the range of the integer it is converted to); Clang's has it already.
+    set(sanitizers address,undefined,float-cast-overflow)
     target_compile_options(${target} PRIVATE
       -fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_compile_definitions(${target} PRIVATE LOGTABLE_SANITIZED=1)
