@@ -46,6 +46,9 @@ cleanup() {
   for target in $(findmnt -rn -o TARGET | grep -F "$root/" | sort -r); do
     umount "$target" 2>/dev/null || umount -l "$target" || true
   done
+  if ((status != 0)) && [[ -s $log ]]; then
+    echo "fresh machine: the suite's output is in $log" >&2
+  fi
   if findmnt -rn -o TARGET | grep -qF "$root/"; then
     echo "fresh machine: mounts left under $root; not removing it" >&2
   elif [[ ${KEEP_ROOT:-0} == 1 ]]; then

@@ -2,15 +2,27 @@
 function(logtable_configure_target target)
   target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # The options follow the command line the compiler takes, not its name:
+  # clang-cl is Clang with MSVC's options. CMake names a front end only
+  # for compilers that have more than one.
+  set(front_end ${CMAKE_CXX_COMPILER_FRONTEND_VARIANT})
+  if(NOT front_end)
+    set(front_end ${CMAKE_CXX_COMPILER_ID})
+  endif()
+  if(front_end MATCHES "^(GNU|Clang|AppleClang)$")
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
       # Each entry must be the same on every compiler: no fused multiply-add.
       -ffp-contract=off
       $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:-Werror>)
-  elseif(MSVC)
+  elseif(front_end STREQUAL "MSVC")
     target_compile_options(${target} PRIVATE /W4 /fp:precise
-      $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:/WX>)
+      $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:/WX>
+      # clang-cl's /fp:precise allows fused multiply-add; cl's does not.
+      $<$<CXX_COMPILER_ID:Clang>:/clang:-ffp-contract=off>)
+    # Microsoft's C library deprecates fopen for fopen_s, which most other
+    # C libraries lack; fopen stays, and /WX must not stop on it.
+    target_compile_definitions(${target} PRIVATE _CRT_SECURE_NO_WARNINGS)
   endif()
   logtable_instrument_target(${target})
 endfunction()
