@@ -98,8 +98,8 @@ int hex_field(const std::string& line, std::size_t pos, std::size_t digits) {
     return value;
 }
 
-// "XXXX YYYY CC." gives a sample, "END NNNN." the count; other lines are
-// simavr's own.
+// "XXXX YYYY CC." gives a sample, "END NNNNNN." the count; other lines
+// are simavr's own.
 void parse_line(const std::string& line, Received& received) {
     if (line.size() == 13 && line[4] == ' ' && line[9] == ' ' && line[12] == '.') {
         const int x = hex_field(line, 0, 4);
@@ -108,8 +108,8 @@ void parse_line(const std::string& line, Received& received) {
         if (x >= 0 && level >= 0 && cycles >= 0) {
             received.samples.push_back({x, level >= 0x8000 ? level - 0x10000 : level, cycles});
         }
-    } else if (line.size() == 9 && line.compare(0, 4, "END ") == 0 && line[8] == '.') {
-        received.announced = hex_field(line, 4, 4);
+    } else if (line.size() == 11 && line.compare(0, 4, "END ") == 0 && line[10] == '.') {
+        received.announced = hex_field(line, 4, 6);
     }
 }
 
@@ -141,19 +141,24 @@ void generate(const TableParams& params, const testsupport::ScratchDir& dir) {
     ASSERT_EQ(generated.exit_status, 0) << describe(generated);
 }
 
-testsupport::ProcessResult assemble(const std::string& source, const testsupport::ScratchDir& dir) {
-    return run_process({"avra", "-I", example_dir, "-o", "program.hex", "-e", "program.eep.hex", "-d", "program.obj",
-                        source},
-                       dir.path(), {}, assembler_timeout_s);
+testsupport::ProcessResult assemble(const std::string& source, const testsupport::ScratchDir& dir,
+                                    const std::vector<std::string>& defines = {}) {
+    std::vector<std::string> argv{"avra", "-I", example_dir};
+    for (const std::string& name : defines) {
+        argv.insert(argv.end(), {"-D", name});
+    }
+    argv.insert(argv.end(), {"-o", "program.hex", "-e", "program.eep.hex", "-d", "program.obj", source});
+    return run_process(argv, dir.path(), {}, assembler_timeout_s);
 }
 
 // Generates the table, assembles the chip's test program (avra refuses a
 // program that overruns the part's flash) and runs it.
-void run_on_chip(const Chip& chip, const TableParams& params, Received& received) {
+void run_on_chip(const Chip& chip, const TableParams& params, Received& received,
+                 const std::vector<std::string>& defines = {}) {
     const testsupport::ScratchDir dir;
     ASSERT_NO_FATAL_FAILURE(generate(params, dir));
 
-    const auto assembled = assemble(example_dir + "/" + chip.program, dir);
+    const auto assembled = assemble(example_dir + "/" + chip.program, dir, defines);
     const std::string assembler_log = assembled.out + assembled.err;
     ASSERT_EQ(assembled.exit_status, 0) << describe(assembled);
     EXPECT_NE(assembler_log.find("Assembly complete with no errors"), std::string::npos) << assembler_log;
@@ -169,6 +174,20 @@ void run_on_chip(const Chip& chip, const TableParams& params, Received& received
     received = parse_uart(simulated.out + "\n" + simulated.err);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << describe(simulated);
     ASSERT_GT(received.samples.size(), 300U) << describe(simulated);
+}
+
+// Compares every level received with the host model; reports the first ten
+// that differ.
+void expect_model_levels(const TableParams& params, const Received& received) {
+    const avrtest::Tables tables = avrtest::tables_for(params);
+    int wrong = 0;
+    for (const Sample& s : received.samples) {
+        const int expected = avrtest::model_level(tables, s.x);
+        if (s.level != expected && ++wrong <= 10) {
+            ADD_FAILURE() << "x=" << s.x << ": routine " << s.level << ", model " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "levels that differ from the model";
 }
 
 using Case = std::tuple<Chip, TableParams>;
@@ -188,18 +207,12 @@ TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
     Received received;
     ASSERT_NO_FATAL_FAILURE(run_on_chip(chip, params, received));
 
-    const avrtest::Tables tables = avrtest::tables_for(params);
+    expect_model_levels(params, received);
+
     std::set<int> seen;
-    int wrong = 0;
     for (const Sample& s : received.samples) {
         seen.insert(s.x);
-        const int expected = avrtest::model_level(tables, s.x);
-        if (s.level != expected && ++wrong <= 10) {
-            ADD_FAILURE() << "x=" << s.x << ": routine " << s.level << ", model " << expected;
-        }
     }
-    EXPECT_EQ(wrong, 0) << "levels that differ from the model";
-
     for (int x : {0, 1, 2, 3, 63, 64, 65, 1279, 1280, 1281, params.db0, params.dbmax}) {
         EXPECT_EQ(seen.count(x), 1U) << "x=" << x << " was not tried";
     }
@@ -247,6 +260,30 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedLookup,
                                                           TableParams{1280, 65535}, TableParams{4321, 30000},
                                                           TableParams{65535, 1280}, TableParams{65535, 65535})),
                          case_name);
+
+std::string chip_name(const testing::TestParamInfo<Chip>& info) { return info.param.name; }
+
+// Every x from 0 to 0xFFFF on each part, for one pair whose dbmax leaves
+// most of the range to the clamp (about 2 s of simulation each).
+class SimulatedLookupEveryX : public testing::TestWithParam<Chip> {};
+
+TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostModel) {
+    if (!tools_present()) {
+        GTEST_SKIP() << "avra or simavr is not installed";
+    }
+    const TableParams params{4321, 30000};
+    Received received;
+    ASSERT_NO_FATAL_FAILURE(run_on_chip(GetParam(), params, received, {"LT_EVERY_X"}));
+    expect_model_levels(params, received);
+
+    std::vector<bool> seen(0x10000);
+    for (const Sample& s : received.samples) {
+        seen[static_cast<std::size_t>(s.x)] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "x values that were not tried";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SimulatedLookupEveryX, testing::Values(atmega328p, attiny4313), chip_name);
 
 // The ATtiny run proves the shift-and-add routine only if the assembler
 // would have stopped a multiply: the multiplier routine must not assemble
