@@ -63,19 +63,19 @@ std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax) {
     return TableParams{static_cast<std::int32_t>(db0), static_cast<std::int32_t>(dbmax)};
 }
 
-SegmentPlan make_segments(const TableParams& given) {
-    const TableParams params = held(given);
+SegmentPlan make_segments(const TableParams& params) {
+    const TableParams p = held(params);
     // Table 2 ends on the first multiple of 256 above dbmax, so that every
     // x up to dbmax lies between two entries; its comment still shows
     // dbmax / 256 as the last index.
-    const int last2 = params.dbmax / table2_step;
+    const int last2 = p.dbmax / table2_step;
     return {
         segment(0, "TLog10p1", log10rs0, 0, log10rr0, log10rr0 / log10rs0,
-                level_db(1.0, params), level_db(log10rr0, params), table0_guard),
+                level_db(1.0, p), level_db(log10rr0, p), table0_guard),
         segment(1, "TLog10p2", log10rs1, log10rr0, log10rr1, log10rr1 / log10rs1,
-                level_db(log10rr0, params), level_db(log10rr1, params), 0.0),
-        segment(2, "TLog10p3", table2_step, log10rr1, params.dbmax + table2_step, last2,
-                level_db(log10rr1, params), level_db(params.dbmax, params), 0.0),
+                level_db(log10rr0, p), level_db(log10rr1, p), 0.0),
+        segment(2, "TLog10p3", table2_step, log10rr1, p.dbmax + table2_step, last2,
+                level_db(log10rr1, p), level_db(p.dbmax, p), 0.0),
     };
 }
 
@@ -88,10 +88,10 @@ int round_entry(double v) {
     return to_entry(v - f >= 0.5 ? std::ceil(v) : f);
 }
 
-int zero_entry(const TableParams& given) {
-    const TableParams params = held(given);
-    const double l1 = std::log10(1.0 / params.db0);
-    const double l2 = std::log10(static_cast<double>(log10rs0) / params.db0);
+int zero_entry(const TableParams& params) {
+    const std::int32_t db0 = held(params).db0;
+    const double l1 = std::log10(1.0 / db0);
+    const double l2 = std::log10(static_cast<double>(log10rs0) / db0);
     return truncate_entry(((l1 - l2) * log10rs0 / (log10rs0 - 1) + l2) * db_scale);
 }
 
