@@ -46,7 +46,8 @@ constexpr bool param_in_range(std::int64_t v) { return v >= param_min && v <= pa
 // The checked way to make TableParams: empty unless both values are in range.
 std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax);
 
-// One of the three tables and the figures of its header comment.
+// One of the three tables and the figures of its header comment, as
+// make_segments gives it; the functions below take no other.
 struct TableSegment {
     int number;         // 0, 1 or 2
     const char* label;  // "TLog10p1" .. "TLog10p3"
