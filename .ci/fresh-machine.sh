@@ -16,13 +16,14 @@ devdebs=(build/package/logtable-dev_*_"$arch".deb)
   echo "no packages in build/package/: run .ci/package.sh first" >&2; exit 1; }
 
 # One line of shell between "<!-- quick-start: NAME -->" and the next
-# "<!-- end quick-start -->", code fences left out.
+# "<!-- end quick-start -->", code fences left out, from the README of the
+# commit that the root gets a clone of.
 readme_line() {
   local lines
   lines=$(awk -v start="<!-- quick-start: $1 -->" '
       $0 == start { on = 1; next }
       on && $0 == "<!-- end quick-start -->" { exit }
-      on && !/^```/ && NF { print }' README.md)
+      on && !/^```/ && NF { print }' <(git show HEAD:README.md))
   if [[ -z $lines || $(wc -l <<<"$lines") -ne 1 ]]; then
     echo "README.md: no single quick-start line \"$1\"" >&2
     return 1
