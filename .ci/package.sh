@@ -37,9 +37,13 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | grep -qx './usr/bin/logtable' || {
 dpkg-deb -c "$deb" | awk '{print $NF}' | grep -qx './usr/share/man/man1/logtable.1.gz' || {
   echo "$deb holds no manual page" >&2; exit 1; }
 
-# Built against the system's shared C++ runtime, as Debian expects.
-dpkg-deb -f "$deb" Depends | grep -q 'libstdc++' || {
-  echo "$deb does not depend on the shared C++ runtime" >&2; exit 1; }
+# Linked against the system's shared C++ runtime, as Debian expects (the
+# program may need none of it, and then depends on libc6 alone).
+link=$(echo "$src"/obj-*/app/CMakeFiles/logtable.dir/link.txt)
+[[ -f $link ]] || { echo "no link command of the packaged program at $link" >&2; exit 1; }
+if grep -q -- '-static-lib' "$link"; then
+  echo "the packaged program links the C++ runtime statically: $(cat "$link")" >&2; exit 1
+fi
 
 echo "lintian:"
 lintian --fail-on error --info --display-info "$work"/logtable_"${version}"_"${arch}".changes
