@@ -15,7 +15,9 @@ tidy() {
     { grep -v '^[0-9]* warnings\? generated\.$' || true; }
 }
 echo "clang-tidy: logtable/ app/ fuzz/"
-tidy build/ci-clang logtable/src/*.cpp app/*.cpp
+# The Windows sources need the Windows headers; the MinGW build compiles
+# them with warnings as errors.
+tidy build/ci-clang logtable/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$')
 tidy build/fuzz fuzz/*.cpp
 
 echo "cppcheck: logtable/ app/ fuzz/"
