@@ -4,7 +4,7 @@
 #   bench/run.sh [BUILD_DIR]      (default: build, the default preset's)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 exe=$build/app/logtable
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
