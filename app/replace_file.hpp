@@ -16,9 +16,11 @@ struct Replacement {
 
 // Creates the temporary file in the current directory, for the file
 // `name`, and opens it as a binary stream. False when it can't be
-// created. Until the replacement is finished, an interrupt (SIGINT,
-// SIGTERM, SIGHUP) removes it before ending the program, and a file-size
-// limit makes a write fail instead of killing the program.
+// created. It has the permission bits of the regular file it is to
+// replace, or the usual ones less the umask. Until the replacement is
+// finished, an interrupt (SIGINT, SIGTERM, SIGHUP) removes it before ending
+// the program, and a file-size limit makes a write fail instead of killing
+// the program.
 bool begin_replacement(Replacement& r, const char* name);
 
 enum class Finish {
@@ -28,8 +30,7 @@ enum class Finish {
 };
 
 // Flushes and closes the stream, checking each step, and then renames the
-// temporary file over `name`. The new file has the permission bits of the
-// regular file it replaces, or the usual ones less the umask.
+// temporary file over `name`.
 Finish finish_replacement(Replacement& r, const char* name);
 
 }  // namespace logtable

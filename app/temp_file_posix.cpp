@@ -18,7 +18,17 @@ namespace {
 // arrive, so that the handler sees a whole name or none.
 std::atomic<const char*> pending_temp{nullptr};
 
-constexpr int interrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that remove the temporary file before they end the program.
+constexpr int interrupt_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t interrupts() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : interrupt_signals) {
+        sigaddset(&set, sig);
+    }
+    return set;
+}
 
 void remove_pending_and_die(int sig) {
     if (const char* temp = pending_temp.load(); temp != nullptr) {
@@ -33,11 +43,8 @@ void catch_interrupts() {
     struct sigaction action = {};
     action.sa_handler = remove_pending_and_die;
     action.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigemptyset(&action.sa_mask);
-    for (const int sig : interrupts) {
-        sigaddset(&action.sa_mask, sig);
-    }
-    for (const int sig : interrupts) {
+    action.sa_mask = interrupts();
+    for (const int sig : interrupt_signals) {
         struct sigaction old = {};
         // A signal the caller has the program ignore stays ignored.
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
@@ -51,12 +58,8 @@ void catch_interrupts() {
 // Interrupts are held back while the handler's file name changes. Plain
 // calls rather than a guard object: the program links no unwinding code.
 sigset_t hold_interrupts() {
-    sigset_t set;
+    const sigset_t set = interrupts();
     sigset_t saved;
-    sigemptyset(&set);
-    for (const int sig : interrupts) {
-        sigaddset(&set, sig);
-    }
     sigprocmask(SIG_BLOCK, &set, &saved);
     return saved;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process.hpp"
+#include "files.hpp"
 #include "table_tests.hpp"
 
 namespace {

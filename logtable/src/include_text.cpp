@@ -18,6 +18,7 @@ struct StringSink {
 
 std::string include_text(const TableParams& params) {
     StringSink sink;
+    sink.text.reserve(4096);  // more than the largest file, 3,328 bytes
     detail::write_layout(sink, params);
     return std::move(sink.text);
 }

@@ -9,7 +9,7 @@ namespace logtable {
 namespace {
 
 // Gathers the layout's short pieces into blocks for fwrite, whose every
-// call costs more than copying a piece: 0.28 rather than 0.38 million
+// call costs more than copying a piece: 0.30 rather than 0.37 million
 // instructions a run (callgrind, 2048 65535). The block is smaller than
 // any file, so every run fills it and writes it more than once. Errors
 // stay on the stream.

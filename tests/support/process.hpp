@@ -1,11 +1,14 @@
 // Test support: run a program as a child process in a chosen directory and
 // collect its exit status and standard output; and scratch directories.
+// POSIX only.
 #ifndef LOGTABLE_TESTS_PROCESS_HPP
 #define LOGTABLE_TESTS_PROCESS_HPP
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "files.hpp"
 
 namespace testsupport {
 
@@ -42,11 +45,6 @@ private:
     std::filesystem::path path_;
 };
 
-// The names in dir that begin with prefix.
-std::vector<std::string> names_starting_with(const std::filesystem::path& dir, const std::string& prefix);
-
-std::string read_file(const std::filesystem::path& file);
-void write_file(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace testsupport
 
