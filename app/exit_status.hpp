@@ -14,23 +14,17 @@ enum class ExitStatus : int {
     output_failed = 6,
 };
 
-// What a run ends with: its status and the line it prints.
+// What a run ends with: its status and the line it prints. The two
+// lines of status 6 name the output file; run() prints them.
 struct Outcome {
     ExitStatus status;
     const char* message;
 };
 
-// The output file, in the current directory. A macro only so that the
-// messages below can spell it by literal concatenation.
-#define LOGTABLE_OUTPUT_NAME "logarithm.txt"
-inline constexpr const char* output_name = LOGTABLE_OUTPUT_NAME;
-
 inline constexpr const char* msg_done = "All done ...\n";
 inline constexpr const char* msg_bad_count = "Error - bad parameter count!\n";
 inline constexpr const char* msg_bad_db0 = "Error - invalid \"db0\" parameter value!\n";
 inline constexpr const char* msg_bad_dbmax = "Error - invalid \"dbmax\" parameter value!\n";
-inline constexpr const char* msg_cannot_create = "Error - can't create output file \"" LOGTABLE_OUTPUT_NAME "\"!\n";
-inline constexpr const char* msg_cannot_write = "Error - can't write output file \"" LOGTABLE_OUTPUT_NAME "\"!\n";
 
 }  // namespace logtable
 

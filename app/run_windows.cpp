@@ -8,7 +8,9 @@
 
 #include "run.hpp"
 
-int wmain(int argc, wchar_t** argv) {
+namespace logtable {
+
+int run(int argc, const wchar_t* const* argv, const OutputFile& output) {
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {
@@ -24,5 +26,7 @@ int wmain(int argc, wchar_t** argv) {
         narrow.push_back(arg.c_str());
     }
     narrow.push_back(nullptr);
-    return logtable::run(argc, narrow.data());
+    return run(argc, narrow.data(), output);
 }
+
+}  // namespace logtable
