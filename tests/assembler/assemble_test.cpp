@@ -97,12 +97,6 @@ TEST_P(AssembledFile, ProgramMemoryHoldsTheTablesAndSymbols) {
     }
 }
 
-// The corners of the parameter range, db0 above and below dbmax, and the
-// shortest table 2 (two entries) as well as the longest (252).
-INSTANTIATE_TEST_SUITE_P(Pairs, AssembledFile,
-                         testing::Values(TableParams{1280, 1280}, TableParams{1280, 65535},
-                                         TableParams{2048, 65535}, TableParams{5000, 1535},
-                                         TableParams{65535, 1280}, TableParams{65535, 65535}),
-                         testsupport::pair_name);
+INSTANTIATE_TEST_SUITE_P(Pairs, AssembledFile, testing::ValuesIn(testsupport::table_pairs()), testsupport::pair_name);
 
 }  // namespace

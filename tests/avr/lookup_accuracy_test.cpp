@@ -1,4 +1,5 @@
-// Accuracy of the lookup (host model) over every x from 1 to dbmax, against
+// Accuracy of the host-side lookup, which the simulated tests prove equal to
+// the AVR routines, over every x from 1 to dbmax, against
 // the exact level 20*log10(x/db0). Linear interpolation of a logarithm
 // lies below it between the entries; on top of that the design allows
 // only rounding: half a unit for each rounded entry, half a unit for the
@@ -11,9 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
-#include "lookup_model.hpp"
+#include "logtable/lookup.hpp"
+#include "table_of_x.hpp"
 #include "table_tests.hpp"
 
 namespace {
@@ -42,7 +45,7 @@ double ideal_interpolation_db(int x, int db0) {
 }
 
 struct Worst {
-    double error_db = 0.0;  // model minus exact, largest in magnitude
+    double error_db = 0.0;  // lookup minus exact, largest in magnitude
     int x = -1;
     double interpolation_db = 0.0;  // largest |exact - ideal interpolation|
     int interpolation_x = -1;
@@ -52,12 +55,12 @@ class LookupAccuracy : public testing::TestWithParam<TableParams> {};
 
 TEST_P(LookupAccuracy, ErrorIsInterpolationPlusRoundingOnly) {
     const TableParams params = GetParam();
-    const avrtest::Tables tables = avrtest::tables_for(params);
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
     std::array<Worst, 3> worst{};
     int beyond_rounding = 0;
     for (int x = 1; x <= params.dbmax; ++x) {
         const double exact = level_db(x, params.db0);
-        const double level = avrtest::model_level(tables, x) * unit_db;
+        const double level = logtable::log10lookup(tables, static_cast<std::uint16_t>(x)) * unit_db;
         const double error = level - exact;
         const double ideal = ideal_interpolation_db(x, params.db0);
         if (std::fabs(level - ideal) > rounding_allowance_db_at(x) && ++beyond_rounding <= 10) {
@@ -99,10 +102,24 @@ TEST_P(LookupAccuracy, ErrorIsInterpolationPlusRoundingOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, LookupAccuracy,
-                         testing::Values(TableParams{1280, 1280}, TableParams{1280, 65535},
-                                         TableParams{2048, 65535}, TableParams{9999, 40000},
-                                         TableParams{65535, 1280}, TableParams{65535, 65535}),
+INSTANTIATE_TEST_SUITE_P(Pairs, LookupAccuracy, testing::ValuesIn(testsupport::table_pairs()),
                          testsupport::pair_name);
+
+// Beyond dbmax the tables hold nothing to interpolate towards: every x up
+// to 0xFFFF gives the level of dbmax. The form that takes the parameters
+// gives the same levels.
+TEST(HostLookup, AnXAboveDbmaxReadsAsDbmax) {
+    const TableParams params = *logtable::make_params(4321, 30000);
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+    const std::int16_t at_dbmax = logtable::log10lookup(tables, 30000);
+    EXPECT_GT(at_dbmax, logtable::log10lookup(tables, 30000 - 256));
+    for (int x = 30001; x <= 0xFFFF; ++x) {
+        ASSERT_EQ(logtable::log10lookup(tables, static_cast<std::uint16_t>(x)), at_dbmax) << "x=" << x;
+    }
+    for (const int x : {0, 1, 63, 64, 1279, 1280, 4321, 30000, 0xFFFF}) {
+        const auto x16 = static_cast<std::uint16_t>(x);
+        EXPECT_EQ(logtable::log10lookup(params, x16), logtable::log10lookup(tables, x16)) << "x=" << x;
+    }
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The lookup routines in examples/avr on simulated parts: generate
 // logarithm.txt, assemble a test program around it with avra, run it in
-// simavr and compare every level it sends over the USART with the host
-// model, whose tables come from the generator's entry values, not from the
+// simavr and compare every level it sends over the USART with the host-side
+// lookup, whose tables come from the generator's entry values, not from the
 // file; and every call's cycles with the figures that the README publishes.
 // The multiplier routine runs on an ATmega328P, the shift-and-add one on an
 // ATtiny4313, for which avra refuses mul and mulsu.
@@ -17,9 +17,10 @@
 #include <tuple>
 #include <vector>
 
-#include "lookup_model.hpp"
-#include "table_tests.hpp"
+#include "logtable/lookup.hpp"
 #include "process.hpp"
+#include "table_of_x.hpp"
+#include "table_tests.hpp"
 
 namespace {
 
@@ -176,18 +177,18 @@ void run_on_chip(const Chip& chip, const TableParams& params, Received& received
     ASSERT_GT(received.samples.size(), 300U) << describe(simulated);
 }
 
-// Compares every level received with the host model; reports the first ten
+// Compares every level received with the host-side lookup; reports the first ten
 // that differ.
-void expect_model_levels(const TableParams& params, const Received& received) {
-    const avrtest::Tables tables = avrtest::tables_for(params);
+void expect_host_levels(const TableParams& params, const Received& received) {
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
     int wrong = 0;
     for (const Sample& s : received.samples) {
-        const int expected = avrtest::model_level(tables, s.x);
+        const int expected = logtable::log10lookup(tables, static_cast<std::uint16_t>(s.x));
         if (s.level != expected && ++wrong <= 10) {
-            ADD_FAILURE() << "x=" << s.x << ": routine " << s.level << ", model " << expected;
+            ADD_FAILURE() << "x=" << s.x << ": routine " << s.level << ", host " << expected;
         }
     }
-    EXPECT_EQ(wrong, 0) << "levels that differ from the model";
+    EXPECT_EQ(wrong, 0) << "levels that differ from the host-side lookup";
 }
 
 using Case = std::tuple<Chip, TableParams>;
@@ -199,7 +200,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 class SimulatedLookup : public testing::TestWithParam<Case> {};
 
-TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
+TEST_P(SimulatedLookup, EveryLevelMatchesTheHostLookup) {
     if (!tools_present()) {
         GTEST_SKIP() << "avra or simavr is not installed";
     }
@@ -207,7 +208,7 @@ TEST_P(SimulatedLookup, EveryLevelMatchesTheHostModel) {
     Received received;
     ASSERT_NO_FATAL_FAILURE(run_on_chip(chip, params, received));
 
-    expect_model_levels(params, received);
+    expect_host_levels(params, received);
 
     std::set<int> seen;
     for (const Sample& s : received.samples) {
@@ -256,9 +257,7 @@ TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedLookup,
                          testing::Combine(testing::Values(atmega328p, attiny4313),
-                                          testing::Values(TableParams{2048, 65535}, TableParams{1280, 1280},
-                                                          TableParams{1280, 65535}, TableParams{4321, 30000},
-                                                          TableParams{65535, 1280}, TableParams{65535, 65535})),
+                                          testing::ValuesIn(testsupport::table_pairs())),
                          case_name);
 
 std::string chip_name(const testing::TestParamInfo<Chip>& info) { return info.param.name; }
@@ -267,14 +266,14 @@ std::string chip_name(const testing::TestParamInfo<Chip>& info) { return info.pa
 // most of the range to the clamp (about 2 s of simulation each).
 class SimulatedLookupEveryX : public testing::TestWithParam<Chip> {};
 
-TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostModel) {
+TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostLookup) {
     if (!tools_present()) {
         GTEST_SKIP() << "avra or simavr is not installed";
     }
-    const TableParams params{4321, 30000};
+    const TableParams params = *logtable::make_params(4321, 30000);
     Received received;
     ASSERT_NO_FATAL_FAILURE(run_on_chip(GetParam(), params, received, {"LT_EVERY_X"}));
-    expect_model_levels(params, received);
+    expect_host_levels(params, received);
 
     std::vector<bool> seen(0x10000);
     for (const Sample& s : received.samples) {
@@ -293,7 +292,7 @@ TEST(SimulatedLookupAttiny, TheMultiplierRoutineDoesNotAssemble) {
         GTEST_SKIP() << "avra is not installed";
     }
     const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(generate({2048, 65535}, dir));
+    ASSERT_NO_FATAL_FAILURE(generate(*logtable::make_params(2048, 65535), dir));
     testsupport::write_file(dir.path() / "mul_on_tiny.asm",
                             ".device ATtiny4313\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
                             ".include \"log10lookup.asm\"\n");

@@ -5,11 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logtable/segment_plan.hpp"
 
 namespace testsupport {
+
+// The pairs (db0, dbmax) that the tests of whole tables run over: the
+// corners of the range, db0 above and below dbmax, the shortest table 2
+// (two entries, up to dbmax 1535) and the longest (252), a db0 whose x = 0
+// entry is an exact integer (5000), and a pair inside the range.
+inline std::vector<logtable::TableParams> table_pairs() {
+    std::vector<logtable::TableParams> pairs;
+    for (const auto& [db0, dbmax] : {std::pair{1280, 1280}, {1280, 65535}, {2048, 65535}, {4321, 30000},
+                                     {5000, 1535}, {65535, 1280}, {65535, 65535}}) {
+        pairs.push_back(*logtable::make_params(db0, dbmax));
+    }
+    return pairs;
+}
 
 // Test name for a parameterised case: "db0_2048_dbmax_65535".
 inline std::string pair_name(const testing::TestParamInfo<logtable::TableParams>& info) {
@@ -31,5 +47,12 @@ inline bool only_crlf_line_ends(const std::string& text) {
 }
 
 }  // namespace testsupport
+
+namespace logtable {
+// Names the pair in test failure messages.
+inline void PrintTo(const TableParams& params, std::ostream* out) {
+    *out << "db0=" << params.db0 << " dbmax=" << params.dbmax;
+}
+}  // namespace logtable
 
 #endif

@@ -1,0 +1,49 @@
+#include "logtable/lookup.hpp"
+
+#include <cstddef>
+
+namespace logtable {
+namespace {
+
+// Division rounding toward minus infinity, for a positive divisor. The
+// multiplier routine shifts a signed product right, which rounds the
+// same way; the other one never sees a negative difference (the entries
+// of a table rise with x).
+int floor_div(int num, int den) { return num >= 0 ? num / den : -((-num + den - 1) / den); }
+
+}  // namespace
+
+LookupTables make_lookup_tables(const TableParams& params) {
+    LookupTables tables{make_segments(params), {}, params.dbmax};
+    for (const TableSegment& s : tables.plan) {
+        std::vector<std::int16_t>& values = tables.entries[static_cast<std::size_t>(s.number)];
+        const int n = entry_count(s);
+        values.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            values.push_back(static_cast<std::int16_t>(entry_value(s, entry_x(s, i), params)));
+        }
+    }
+    return tables;
+}
+
+std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x) {
+    const int at = x > tables.dbmax ? tables.dbmax : x;
+    std::size_t table = 0;
+    while (table + 1 < tables.plan.size() && at >= tables.plan[table + 1].first_x) {
+        ++table;
+    }
+    const TableSegment& s = tables.plan[table];
+    const std::vector<std::int16_t>& entries = tables.entries[table];
+    const int offset = at - s.first_x;
+    const auto i = static_cast<std::size_t>(offset >> s.fraction_bits);
+    const int t = offset & (s.step - 1);
+    const int e0 = entries[i];
+    const int e1 = entries[i + 1];
+    return static_cast<std::int16_t>(e0 + floor_div((e1 - e0) * t + s.step / 2, s.step));
+}
+
+std::int16_t log10lookup(const TableParams& params, std::uint16_t x) {
+    return log10lookup(make_lookup_tables(params), x);
+}
+
+}  // namespace logtable

@@ -1,0 +1,72 @@
+#include "logtable/c_header_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "logtable/include_writer.hpp"
+#include "table_tests.hpp"
+#include "table_text.hpp"
+
+namespace {
+
+using logtable::TableParams;
+
+class CHeaderText : public testing::TestWithParam<TableParams> {};
+
+// Both files read back: the same six symbols with the same values, the
+// same three tables entry by entry, and nothing in either that is neither.
+TEST_P(CHeaderText, HoldsTheSymbolsAndEntriesOfTheIncludeFile) {
+    const TableParams params = GetParam();
+    const testsupport::TableText header = testsupport::read_c_header_text(logtable::c_header_text(params));
+    const testsupport::TableText include = testsupport::read_include_text(logtable::include_text(params));
+
+    EXPECT_EQ(header.unread, std::vector<std::string>{});
+    EXPECT_EQ(include.unread, std::vector<std::string>{});
+    EXPECT_EQ(include.symbols.size(), 6U);
+    EXPECT_EQ(include.symbols.at("log10rm"), params.db0);
+    EXPECT_EQ(include.symbols.at("log10rr2"), params.dbmax);
+    EXPECT_EQ(header.symbols, include.symbols);
+
+    ASSERT_EQ(include.tables.size(), 3U);
+    EXPECT_EQ(include.tables.at("TLog10p3").size(), static_cast<std::size_t>(params.dbmax / 256 - 3));
+    EXPECT_EQ(header.tables, include.tables);
+}
+
+// A C header: LF line ends only, the last line ended, one include guard
+// around everything but the first comment, which names the program and
+// the pair.
+TEST_P(CHeaderText, IsAGuardedHeaderWithLfLineEnds) {
+    const TableParams params = GetParam();
+    const std::string text = logtable::c_header_text(params);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+
+    const std::string program_line =
+        "/* logarithm.h, written by logtable-c " + std::to_string(params.db0) + " " + std::to_string(params.dbmax);
+    EXPECT_EQ(text.rfind(program_line, 0), 0U) << text.substr(0, 80);
+    const std::size_t comment_end = text.find("*/\n");
+    EXPECT_EQ(text.find("#ifndef LOGARITHM_H\n#define LOGARITHM_H\n"), comment_end + 3);
+    const std::string guard_end = "\n#endif /* LOGARITHM_H */\n";
+    EXPECT_EQ(text.rfind(guard_end), text.size() - guard_end.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CHeaderText, testing::ValuesIn(testsupport::table_pairs()), testsupport::pair_name);
+
+TEST(WriteCHeader, WritesTheTextToTheStream) {
+    const TableParams params = *logtable::make_params(2048, 65535);
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    logtable::write_c_header(stream, params);
+    std::rewind(stream);
+    std::string written;
+    for (int c; (c = std::fgetc(stream)) != EOF;) {
+        written += static_cast<char>(c);
+    }
+    std::fclose(stream);
+    EXPECT_EQ(written, logtable::c_header_text(params));
+}
+
+}  // namespace
