@@ -18,8 +18,12 @@ enum class Exhausted { space, inodes };
 class FullFilesystem {
 public:
     // Mounts a 16 KiB tmpfs, writes each (name, bytes) file into it, then
-    // fills what space is left, or has room for no more inodes. Mounting needs the right to mount (root, or
-    // CAP_SYS_ADMIN); without it why_not() says so and nothing is mounted.
+    // fills what space is left, or has room for no more inodes. Root
+    // mounts it where it is. A normal user can't: the test process then
+    // moves, for the rest of its life, into a user and mount namespace of
+    // its own and mounts it there, where the programs it starts see it too
+    // and run with the user's own rights. Where neither is allowed,
+    // why_not() says so and nothing is mounted.
     explicit FullFilesystem(const std::vector<std::pair<std::string, std::string>>& files = {},
                             Exhausted what = Exhausted::space);
     ~FullFilesystem();

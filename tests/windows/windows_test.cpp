@@ -36,10 +36,11 @@ ProcessResult run_native(const fs::path& dir, std::vector<std::string> args) {
 
 // Wine hands the program its arguments as wide strings decoded from
 // UTF-8, whatever the caller's locale.
-ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args) {
+ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args,
+                          const fs::path& prefix = LOGTABLE_WINE_PREFIX) {
     args.insert(args.begin(), {"wine", LOGTABLE_WINDOWS_EXE});
     return testsupport::run_process(args, dir,
-                                    {"WINEPREFIX=" LOGTABLE_WINE_PREFIX, "WINEDEBUG=-all",
+                                    {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all",
                                      "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"});
 }
 
@@ -153,7 +154,16 @@ TEST(WindowsFullDisk, ReportsTheFailedWriteAndKeepsTheEarlierFile) {
     if (!full.why_not().empty()) {
         GTEST_SKIP() << full.why_not();
     }
-    const ProcessResult windows = run_windows(full.path(), {"2048", "65535"});
+    // For a normal user the tmpfs is mounted in a namespace of this process
+    // alone, and the Wine server opens the files for the program: one that
+    // a test beside this one started outside would open them beneath the
+    // mount. A prefix of this case's own (hard links, rebuilt each run)
+    // makes Wine start a server of its own, here.
+    const fs::path prefix = fs::path(LOGTABLE_WINE_PREFIX).concat("-full-disk");
+    fs::remove_all(prefix);
+    fs::copy(LOGTABLE_WINE_PREFIX, prefix,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::create_hard_links);
+    const ProcessResult windows = run_windows(full.path(), {"2048", "65535"}, prefix);
     ASSERT_FALSE(windows.timed_out);
     EXPECT_EQ(windows.exit_status, 6);
     EXPECT_EQ(without_cr(windows.out), "Error - can't write output file \"logarithm.txt\"!\n");
