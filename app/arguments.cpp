@@ -56,7 +56,7 @@ Validation validate_arguments(int count, const char* const* args) {
     if (!params) {
         return {{ExitStatus::dbmax_out_of_range, msg_bad_dbmax}, {}};
     }
-    return {ok, *params};
+    return {ok, params};
 }
 
 }  // namespace logtable

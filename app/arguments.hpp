@@ -20,8 +20,8 @@ std::optional<std::int64_t> convert_decimal(const char* text);
 inline constexpr std::int64_t conversion_limit = std::int64_t{1} << 32;
 
 struct Validation {
-    Outcome outcome;    // success when params holds both values
-    TableParams params;
+    Outcome outcome;                    // success exactly when params is set
+    std::optional<TableParams> params;
 };
 
 // Checks the arguments (program name excluded) in order: their count,

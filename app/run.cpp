@@ -37,7 +37,7 @@ int run(int argc, const char* const* argv, const OutputFile& output) {
         std::fputs(v.outcome.message, stdout);
         return static_cast<int>(v.outcome.status);
     }
-    switch (write_output(output, v.params)) {
+    switch (write_output(output, *v.params)) {
     case Written::done:
         std::fputs(msg_done, stdout);
         return static_cast<int>(ExitStatus::success);

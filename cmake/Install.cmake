@@ -6,10 +6,11 @@ include(CMakePackageConfigHelpers)
 
 install(TARGETS logtable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The library's headers are its HEADERS file set (logtable/CMakeLists.txt).
 install(TARGETS logtable_core EXPORT logtableTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY logtable/include/logtable DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT logtableTargets NAMESPACE logtable:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/logtable)
 
 configure_package_config_file(cmake/logtableConfig.cmake.in

@@ -162,7 +162,7 @@ void check_validation(const std::string& db0, const std::string& dbmax) {
     if (std::strcmp(got.outcome.message, want.message) != 0) {
         fail("validate_arguments: message", db0, dbmax);
     }
-    if (want.status == 0 && (got.params.db0 != want.db0 || got.params.dbmax != want.dbmax)) {
+    if (want.status == 0 && (!got.params || got.params->db0 != want.db0 || got.params->dbmax != want.dbmax)) {
         fail("validate_arguments: parameters", db0, dbmax);
     }
     // Any other count fails first, whatever the arguments hold.

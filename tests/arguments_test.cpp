@@ -81,6 +81,7 @@ TEST(ValidateArguments, ChecksCountThenDb0ThenDbmax) {
         const auto v = logtable::validate_arguments(static_cast<int>(c.args.size()), c.args.data());
         EXPECT_EQ(v.outcome.status, c.status) << testing::PrintToString(c.args);
         EXPECT_STREQ(v.outcome.message, c.message) << testing::PrintToString(c.args);
+        EXPECT_FALSE(v.params.has_value()) << testing::PrintToString(c.args);
     }
 }
 
@@ -97,8 +98,9 @@ TEST(ValidateArguments, AcceptsTheWholeRangeInAnyOrder) {
         const auto v = logtable::validate_arguments(2, args);
         EXPECT_EQ(v.outcome.status, ExitStatus::success) << c.db0 << ' ' << c.dbmax;
         EXPECT_STREQ(v.outcome.message, "All done ...\n");
-        EXPECT_EQ(v.params.db0, c.expected_db0);
-        EXPECT_EQ(v.params.dbmax, c.expected_dbmax);
+        ASSERT_TRUE(v.params.has_value()) << c.db0 << ' ' << c.dbmax;
+        EXPECT_EQ(v.params->db0, c.expected_db0);
+        EXPECT_EQ(v.params->dbmax, c.expected_dbmax);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "include_layout.hpp"
 #include "logtable/segment_plan.hpp"
 
 namespace {
@@ -98,10 +99,17 @@ long double nearest_integer(long double v) {
 // Distance of v from the nearest k + 0.5, where rounding half up turns.
 long double half_distance(long double v) { return std::fabs((v - 0.5L) - nearest_integer(v - 0.5L)); }
 
-std::string fixed2(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
+struct StringSink {
+    std::string text;
+    void put(const char* s, std::size_t n) { text.append(s, n); }
+};
+
+// The range figure of x that the writer puts in the file.
+std::string written_figure(int x, const TableParams& params) {
+    StringSink sink;
+    logtable::detail::Layout<StringSink> layout(sink);
+    layout.fixed2(logtable::detail::level_db(x, params.db0));
+    return sink.text;
 }
 
 std::string fixed2(long double v) {
@@ -145,7 +153,7 @@ void check_zero_entry(const TableParams& params, const TableSegment& table0, Db0
 // Every entry and figure of the three tables for one db0, with dbmax at the
 // top so that table 2 runs up to x = 65536.
 Db0Result check_db0(int db0, Findings& findings) {
-    const TableParams params{db0, highest_param};
+    const TableParams params = *logtable::make_params(db0, highest_param);
     Db0Result result;
     bool met_db0 = false;
     int highest_x = -1;
@@ -185,15 +193,17 @@ Db0Result check_db0(int db0, Findings& findings) {
         // The range figures: levels of x = 1, 64, 1280 and dbmax in dB.
         const int low_x = segment.number == 0 ? 1 : segment.first_x;
         const int high_x = segment.number == 2 ? params.dbmax : segment.x_limit;
-        for (const std::pair<int, double>& f : {std::pair{low_x, segment.low_db}, std::pair{high_x, segment.high_db}}) {
-            const int x = f.first;
-            const double figure = f.second;
+        findings.check(logtable::detail::low_figure_x(segment) == low_x &&
+                           logtable::detail::high_figure_x(segment, params) == high_x,
+                       [&] { return "db0=" + std::to_string(db0) + ": range comment of the wrong x"; });
+        for (const int x : {low_x, high_x}) {
+            const std::string figure = written_figure(x, params);
             const long double level = 20.0L * std::log10(static_cast<long double>(x) / db0);
             findings.check(half_distance(100.0L * level) >= figure_margin, [&] {
                 return "db0=" + std::to_string(db0) + " x=" + std::to_string(x) + ": figure within 1e-10 of a half";
             });
-            findings.check(fixed2(figure) == fixed2(level), [&] {
-                return "db0=" + std::to_string(db0) + " x=" + std::to_string(x) + ": figure " + fixed2(figure) +
+            findings.check(figure == fixed2(level), [&] {
+                return "db0=" + std::to_string(db0) + " x=" + std::to_string(x) + ": figure " + figure +
                        ", expected " + fixed2(level);
             });
         }
@@ -236,7 +246,7 @@ TEST(FullRange, EveryEntryOfEveryDb0) {
 TEST(FullRange, Table2LengthForEveryDbmax) {
     Findings findings;
     for (int dbmax = lowest_param; dbmax <= highest_param; ++dbmax) {
-        const TableSegment table2 = logtable::make_segments(TableParams{lowest_param, dbmax})[2];
+        const TableSegment table2 = logtable::make_segments(*logtable::make_params(lowest_param, dbmax))[2];
         const int want_count = dbmax / 256 - 3;
         int want_last = dbmax + 1;  // the first multiple of 256 above dbmax
         while (want_last % 256 != 0) {
@@ -288,16 +298,16 @@ TEST(FullRange, DbmaxFigureOfEveryPair) {
             }
             my_pairs += highest_param - lowest_param + 1;
             my_nearest = std::min(my_nearest, db0_nearest);
-            const TableParams params{db0, nearest_dbmax};
+            const TableParams params = *logtable::make_params(db0, nearest_dbmax);
             const long double level = 20.0L * std::log10(static_cast<long double>(nearest_dbmax) / db0);
-            const double figure = logtable::make_segments(params)[2].high_db;
+            const std::string figure = written_figure(nearest_dbmax, params);
             mine.check(db0_nearest >= figure_margin, [&] {
                 return "db0=" + std::to_string(db0) + " dbmax=" + std::to_string(nearest_dbmax) +
                        ": figure within 1e-10 of a half";
             });
-            mine.check(fixed2(figure) == fixed2(level), [&] {
+            mine.check(figure == fixed2(level), [&] {
                 return "db0=" + std::to_string(db0) + " dbmax=" + std::to_string(nearest_dbmax) + ": figure " +
-                       fixed2(figure) + ", expected " + fixed2(level);
+                       figure + ", expected " + fixed2(level);
             });
         }
         const std::lock_guard<std::mutex> hold(lock);

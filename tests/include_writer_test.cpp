@@ -12,6 +12,7 @@
 namespace {
 
 using logtable::TableParams;
+using testsupport::params_of;
 
 // The lines of the text, split at CR LF.
 std::vector<std::string> lines_of(const std::string& text) {
@@ -42,35 +43,25 @@ bool starts_with(const std::string& s, const std::string& prefix) { return s.rfi
 TEST(IncludeText, MatchesTheReferenceFileByteForByte) {
     // Written by the independent model in tests/reference for 2048 65535.
     const std::string expected = testsupport::read_file(LOGTABLE_FIXTURE_DIR "/logarithm_2048_65535.txt");
-    EXPECT_EQ(logtable::include_text({2048, 65535}), expected);
-}
-
-TEST(IncludeText, EveryLineEndIsCrLf) {
-    const std::string text = logtable::include_text({2048, 65535});
-    EXPECT_TRUE(testsupport::only_crlf_line_ends(text));
-    std::size_t crlf = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
-        ++crlf;
-    }
-    // Lines: 6 symbols and an empty one, then per table two comments and its
-    // .dw lines (5, 10, 32), with an empty line between tables; the last
-    // line is unterminated: 7 + 7 + 1 + 12 + 1 + 34 - 1.
-    EXPECT_EQ(crlf, 61U);
-    EXPECT_NE(text.back(), '\n');
+    EXPECT_EQ(logtable::include_text(params_of(2048, 65535)), expected);
 }
 
 struct LayoutCase {
+    const char* name;
     TableParams params;
     int last_index2;       // dbmax / 256
     int entries2;          // dbmax / 256 - 3
     const char* range2;    // range comment of table 2, 20 * log10 figures
 };
 
+std::string case_name(const testing::TestParamInfo<LayoutCase>& c) { return c.param.name; }
+
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, FollowsTheFixedLineStructure) {
     const LayoutCase& c = GetParam();
     const std::string text = logtable::include_text(c.params);
+    EXPECT_TRUE(testsupport::only_crlf_line_ends(text));
     const std::vector<std::string> lines = lines_of(text);
     const std::string db0 = std::to_string(c.params.db0);
 
@@ -135,17 +126,19 @@ TEST_P(Layout, FollowsTheFixedLineStructure) {
 INSTANTIATE_TEST_SUITE_P(Pairs, Layout,
                          testing::Values(
                              // range figures: 20 * log10(1280 / db0) to 20 * log10(dbmax / db0)
-                             LayoutCase{{1280, 1280}, 5, 2, "0.00 to 0.00dB"},
-                             LayoutCase{{5000, 1535}, 5, 2, "-11.84 to -10.26dB"},
-                             LayoutCase{{65535, 1280}, 5, 2, "-34.19 to -34.19dB"},
-                             LayoutCase{{65535, 65534}, 255, 252, "-34.19 to -0.00dB"},
-                             LayoutCase{{1280, 65535}, 255, 252, "0.00 to 34.19dB"}));
+                             LayoutCase{"lowest_pair", params_of(1280, 1280), 5, 2, "0.00 to 0.00dB"},
+                             LayoutCase{"shortest_table2", params_of(5000, 1535), 5, 2, "-11.84 to -10.26dB"},
+                             LayoutCase{"all_negative", params_of(65535, 1280), 5, 2, "-34.19 to -34.19dB"},
+                             LayoutCase{"minus_zero_figure", params_of(65535, 65534), 255, 252,
+                                        "-34.19 to -0.00dB"},
+                             LayoutCase{"highest_dbmax", params_of(1280, 65535), 255, 252, "0.00 to 34.19dB"}),
+                         case_name);
 
 TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
     // db0 = 65535, dbmax = 1280: every entry is negative. Table 2 holds
     // 20 * log10(1280 / 65535) * 256 = -8751.43 and 20 * log10(1536 / 65535) * 256 = -8346.02,
     // and the file ends right after the second.
-    const std::string text = logtable::include_text({65535, 1280});
+    const std::string text = logtable::include_text(params_of(65535, 1280));
     const std::string tail = "\r\nTLog10p3:\t.dw\t -8751, -8346";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -154,7 +147,7 @@ TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
 TEST(WriteInclude, WritesTheTextToTheStream) {
     std::FILE* stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
-    logtable::write_include(stream, {5000, 1535});
+    logtable::write_include(stream, params_of(5000, 1535));
     std::rewind(stream);
     std::string written;
     char buf[4096];
@@ -162,7 +155,7 @@ TEST(WriteInclude, WritesTheTextToTheStream) {
         written.append(buf, n);
     }
     std::fclose(stream);
-    EXPECT_EQ(written, logtable::include_text({5000, 1535}));
+    EXPECT_EQ(written, logtable::include_text(params_of(5000, 1535)));
 }
 
 }  // namespace

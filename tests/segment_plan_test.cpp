@@ -8,43 +8,55 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 
-#include "logtable/include_writer.hpp"
+#include "entry_conversion.hpp"
+#include "table_tests.hpp"
 
 namespace {
 
 using logtable::TableParams;
+using testsupport::params_of;
 
 struct EntryCase {
-    TableParams params;
+    const char* name;
+    std::int32_t db0, dbmax;
     int table;
     int x;
     int expected;  // worked out by hand from 20 * log10(x / db0) * 256
 };
 
+std::string case_name(const testing::TestParamInfo<EntryCase>& c) { return c.param.name; }
+
 class EntryValue : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryValue, MatchesTheDecibelFigure) {
     const EntryCase& c = GetParam();
-    const auto plan = logtable::make_segments(c.params);
-    EXPECT_EQ(logtable::entry_value(plan[static_cast<std::size_t>(c.table)], c.x, c.params), c.expected);
+    const TableParams params = params_of(c.db0, c.dbmax);
+    const auto plan = logtable::make_segments(params);
+    EXPECT_EQ(logtable::entry_value(plan[static_cast<std::size_t>(c.table)], c.x, params), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, EntryValue,
                          testing::Values(
                              // x = db0 is 0 dB, at the end of table 1 and the start of table 2
-                             EntryCase{{1280, 1280}, 1, 1280, 0}, EntryCase{{1280, 1280}, 2, 1280, 0},
+                             EntryCase{"db0_end_of_table1", 1280, 1280, 1, 1280, 0},
+                             EntryCase{"db0_start_of_table2", 1280, 1280, 2, 1280, 0},
                              // ten times db0 is +20 dB, a tenth is -20 dB
-                             EntryCase{{2048, 65535}, 2, 20480, 5120}, EntryCase{{1280, 2000}, 1, 128, -5120},
+                             EntryCase{"ten_times_db0", 2048, 65535, 2, 20480, 5120},
+                             EntryCase{"tenth_of_db0", 1280, 2000, 1, 128, -5120},
                              // twice db0: 20 * log10(2) * 256 = 1541.27
-                             EntryCase{{1280, 4000}, 2, 2560, 1541},
+                             EntryCase{"twice_db0", 1280, 4000, 2, 2560, 1541},
                              // 64 / 2048 = 2^-5: -30.103 dB = -7706.37 units, in both tables
-                             EntryCase{{2048, 65535}, 0, 64, -7706}, EntryCase{{2048, 65535}, 1, 64, -7706},
+                             EntryCase{"x64_in_table0", 2048, 65535, 0, 64, -7706},
+                             EntryCase{"x64_in_table1", 2048, 65535, 1, 64, -7706},
                              // The guard of table 0 decides these: 5120 * log10(x / db0) is
                              // -9530.500009 and -10813.500009, which round to -9531 and -10814;
                              // with 1e-10 added to x / db0 it is -9530.499992 and -10813.499981
                              // (40-digit arithmetic).
-                             EntryCase{{1599, 65535}, 0, 22, -9530}, EntryCase{{3365, 1280}, 0, 26, -10813}));
+                             EntryCase{"guard_db0_1599_x22", 1599, 65535, 0, 22, -9530},
+                             EntryCase{"guard_db0_3365_x26", 3365, 1280, 0, 26, -10813}),
+                         case_name);
 
 struct ConversionCase {
     double v;
@@ -55,7 +67,7 @@ TEST(RoundEntry, HalvesGoTowardPlusInfinity) {
     const ConversionCase cases[] = {{2.5, 3}, {-2.5, -2}, {-2.6, -3}, {2.4, 2}, {-0.5, 0}, {-0.4, 0}, {0.0, 0},
                                     {-7706.37, -7706}, {1541.5, 1542}, {-32767.5, -32767}};
     for (const auto& c : cases) {
-        EXPECT_EQ(logtable::round_entry(c.v), c.expected) << c.v;
+        EXPECT_EQ(logtable::detail::round_entry(c.v), c.expected) << c.v;
     }
 }
 
@@ -67,7 +79,7 @@ TEST(TruncateEntry, GoesTowardZeroAndTakesANearIntegerAsIt) {
         // 1e-5 away is an ordinary value
         {-20479.99999, -20479}};
     for (const auto& c : cases) {
-        EXPECT_EQ(logtable::truncate_entry(c.v), c.expected) << std::setprecision(17) << c.v;
+        EXPECT_EQ(logtable::detail::truncate_entry(c.v), c.expected) << std::setprecision(17) << c.v;
     }
 }
 
@@ -77,8 +89,8 @@ TEST(Conversions, HoldTheResultToSixteenBits) {
     const ConversionCase cases[] = {{32767.5, 32767}, {1e300, 32767},    {inf, 32767},
                                     {-40000.0, -32768}, {-1e300, -32768}, {-inf, -32768}, {nan, -32768}};
     for (const auto& c : cases) {
-        EXPECT_EQ(logtable::round_entry(c.v), c.expected) << c.v;
-        EXPECT_EQ(logtable::truncate_entry(c.v), c.expected) << c.v;
+        EXPECT_EQ(logtable::detail::round_entry(c.v), c.expected) << c.v;
+        EXPECT_EQ(logtable::detail::truncate_entry(c.v), c.expected) << c.v;
     }
 }
 
@@ -93,11 +105,17 @@ TEST(ZeroEntry, IsTheLineThroughXOneAndTwoTruncated) {
         int expected;
     } cases[] = {{1280, -17450}, {1281, -17451}, {2048, -18495}, {5000, -20480}, {50000, -25600}};
     for (const auto& c : cases) {
-        const TableParams params{c.db0, 1280};
-        EXPECT_EQ(logtable::zero_entry(params), c.expected) << c.db0;
+        const TableParams params = params_of(c.db0, 1280);
+        EXPECT_EQ(logtable::detail::zero_entry(params), c.expected) << c.db0;
         EXPECT_EQ(logtable::entry_value(logtable::make_segments(params)[0], 0, params), c.expected) << c.db0;
     }
 }
+
+// make_params is the only way to TableParams, and nothing changes one.
+static_assert(!std::is_aggregate_v<TableParams>);
+static_assert(!std::is_constructible_v<TableParams, std::int32_t, std::int32_t>);
+static_assert(!std::is_default_constructible_v<TableParams>);
+static_assert(!std::is_copy_assignable_v<TableParams>);
 
 TEST(MakeParams, AcceptsBothValuesOnlyInRange) {
     const struct {
@@ -118,93 +136,48 @@ TEST(MakeParams, AcceptsBothValuesOnlyInRange) {
     }
 }
 
-// The .dw lines of a file: its tables without their comments.
-std::string table_lines(const std::string& text) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(start, end - start);
-        if (line.find(".dw") != std::string::npos) {
-            out += line;
-        }
-        start = end;
-    }
-    return out;
-}
-
-TEST(OutOfRangeParams, CountAsTheNearestEndOfTheRange) {
-    const struct {
-        TableParams given, held;
-    } cases[] = {{{0, 1280}, {1280, 1280}},
-                 {{-1, 70000}, {1280, 65535}},
-                 {{INT32_MAX, INT32_MIN}, {65535, 1280}},
-                 {{INT32_MIN, INT32_MAX}, {1280, 65535}},
-                 {{1279, 65536}, {1280, 65535}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "db0=" << c.given.db0 << " dbmax=" << c.given.dbmax);
-        const auto given = logtable::make_segments(c.given);
-        const auto held = logtable::make_segments(c.held);
-        for (std::size_t t = 0; t < 3; ++t) {
-            ASSERT_EQ(logtable::entry_count(given[t]), logtable::entry_count(held[t]));
-            EXPECT_EQ(given[t].low_db, held[t].low_db);
-            EXPECT_EQ(given[t].high_db, held[t].high_db);
-            for (int i = 0; i < logtable::entry_count(held[t]); ++i) {
-                const int x = logtable::entry_x(held[t], i);
-                EXPECT_EQ(logtable::entry_value(given[t], x, c.given), logtable::entry_value(held[t], x, c.held));
-            }
-        }
-        EXPECT_EQ(table_lines(logtable::include_text(c.given)), table_lines(logtable::include_text(c.held)));
-    }
-    // An x outside its table has no level worth the name, but a defined entry.
-    const TableParams params{2048, 65535};
+TEST(EntryOutsideItsTable, IsHeldToSixteenBits) {
+    // No level worth the name, but a value held to the 16-bit range.
+    const TableParams params = params_of(2048, 65535);
     const auto plan = logtable::make_segments(params);
     EXPECT_EQ(logtable::entry_value(plan[1], 0, params), -32768);
     EXPECT_EQ(logtable::entry_value(plan[2], -256, params), -32768);
 }
 
 TEST(MakeSegments, DescribesTheThreeTables) {
-    const auto plan = logtable::make_segments({2048, 65535});
+    const auto plan = logtable::make_segments(params_of(2048, 65535));
     const struct {
-        const char* label;
-        int step, first_x, x_limit, fraction_bits, first_index, last_index, entries;
-        double low_db, high_db;  // 20 * log10(x / 2048) at the range ends
+        int step, first_x, x_limit, fraction_bits, entries;
+        double guard;
     } expected[] = {
-        {"TLog10p1", 2, 0, 64, 1, 0, 32, 33, -66.2266, -30.1030},
-        {"TLog10p2", 16, 64, 1280, 4, 4, 80, 77, -30.1030, -4.0824},
-        {"TLog10p3", 256, 1280, 65791, 8, 5, 255, 252, -4.0824, 30.1029},
+        {2, 0, 64, 1, 33, 1e-10},
+        {16, 64, 1280, 4, 77, 0.0},
+        {256, 1280, 65791, 8, 252, 0.0},
     };
     for (int i = 0; i < 3; ++i) {
         const auto& s = plan[static_cast<std::size_t>(i)];
         const auto& e = expected[i];
-        SCOPED_TRACE(e.label);
+        SCOPED_TRACE(i);
         EXPECT_EQ(s.number, i);
-        EXPECT_STREQ(s.label, e.label);
         EXPECT_EQ(s.step, e.step);
         EXPECT_EQ(s.first_x, e.first_x);
         EXPECT_EQ(s.x_limit, e.x_limit);
         EXPECT_EQ(s.fraction_bits, e.fraction_bits);
-        EXPECT_EQ(s.first_index, e.first_index);
-        EXPECT_EQ(s.last_index, e.last_index);
         EXPECT_EQ(logtable::entry_count(s), e.entries);
-        EXPECT_NEAR(s.low_db, e.low_db, 1e-4);
-        EXPECT_NEAR(s.high_db, e.high_db, 1e-4);
+        EXPECT_EQ(s.guard, e.guard);
     }
 }
 
 TEST(MakeSegments, LastTableEndsOnTheFirstMultipleOf256AboveDbmax) {
     const struct {
         std::int32_t dbmax;
-        int entries, last_x, last_index;
-    } cases[] = {{1280, 2, 1536, 5}, {1535, 2, 1536, 5}, {1536, 3, 1792, 6},
-                 {1791, 3, 1792, 6}, {65535, 252, 65536, 255}};
+        int entries, last_x;
+    } cases[] = {{1280, 2, 1536}, {1535, 2, 1536}, {1536, 3, 1792}, {1791, 3, 1792}, {65535, 252, 65536}};
     for (const auto& c : cases) {
-        const auto t2 = logtable::make_segments({4000, c.dbmax})[2];
+        const auto t2 = logtable::make_segments(params_of(4000, c.dbmax))[2];
         const int n = logtable::entry_count(t2);
         EXPECT_EQ(n, c.entries) << c.dbmax;
         EXPECT_EQ(logtable::entry_x(t2, n - 1), c.last_x) << c.dbmax;
-        EXPECT_EQ(t2.last_index, c.last_index) << c.dbmax;
     }
 }
 

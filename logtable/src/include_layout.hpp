@@ -1,16 +1,34 @@
 // The layout of the include file, written once for every kind of output:
-// a Sink is anything with put(const char*, std::size_t).
+// a Sink is anything with put(const char*, std::size_t). The file's
+// comments (labels, the index range shown, the range in dB) are worked
+// out here from the numeric segment plan.
 #ifndef LOGTABLE_SRC_INCLUDE_LAYOUT_HPP
 #define LOGTABLE_SRC_INCLUDE_LAYOUT_HPP
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
 #include "logtable/segment_plan.hpp"
 
 namespace logtable::detail {
+
+// 20 * log10(x / db0), the level in dB that a range comment shows.
+inline double level_db(int x, std::int32_t db0) {
+    return db_per_decade * std::log10(static_cast<double>(x) / db0);
+}
+
+// The x values whose levels a table's range comment shows: the first x
+// with a level (1 for table 0, whose x = 0 has none) and the last x the
+// table covers (dbmax for table 2, whose last entry lies above it).
+inline int low_figure_x(const TableSegment& s) { return std::max(s.first_x, 1); }
+inline int high_figure_x(const TableSegment& s, const TableParams& params) {
+    return std::min(s.x_limit, params.dbmax);
+}
 
 template <class Sink>
 class Layout {
@@ -42,9 +60,10 @@ public:
     Layout& eol() { return *this << "\r\n"; }
 
 private:
+    // The digits, after width - 1 spaces at most: the field's spaces come
+    // from the front of buf, the digits follow them.
     Layout& number(int v, std::size_t width) {
         char buf[16] = {' ', ' ', ' ', ' ', ' ', ' '};
-        // Digits go after the padding; a shorter number is moved right.
         const auto r = std::to_chars(buf + width, buf + sizeof buf, v);
         const auto len = static_cast<std::size_t>(r.ptr - (buf + width));
         const std::size_t start = len < width ? len : width;
@@ -58,12 +77,18 @@ private:
 template <class Sink>
 void write_table(Layout<Sink>& t, const TableSegment& s, const TableParams& params) {
     constexpr int values_per_line = 8;
-    t << "\t;y=20*log10(x/" << params.db0 << ") [dB] [fx 8.8], for x=" << s.first_index << "..."
-      << s.last_index << " [fx " << 16 - s.fraction_bits << "." << s.fraction_bits << "]";
+    // The comment numbers entries by x / step, and shows the index of the
+    // last x covered: for table 2 that is dbmax / 256, one below its last
+    // entry. The labels count tables from 1.
+    const int first_index = s.first_x / s.step;
+    const int last_index = high_figure_x(s, params) / s.step;
+    const char label[] = {'T', 'L', 'o', 'g', '1', '0', 'p', static_cast<char>('1' + s.number), ':'};
+    t << "\t;y=20*log10(x/" << params.db0 << ") [dB] [fx 8.8], for x=" << first_index << "..." << last_index
+      << " [fx " << 16 - s.fraction_bits << "." << s.fraction_bits << "]";
     t.eol() << "\t;y range: ";
-    t.fixed2(s.low_db) << " to ";
-    t.fixed2(s.high_db) << "dB";
-    t.eol() << s.label << ":";
+    t.fixed2(level_db(low_figure_x(s), params.db0)) << " to ";
+    t.fixed2(level_db(high_figure_x(s, params), params.db0)) << "dB";
+    t.eol() << std::string_view(label, sizeof label);
     // Up to eight values a directive; the first directive shares the
     // label's line, and the last one is left unterminated.
     const int n = entry_count(s);

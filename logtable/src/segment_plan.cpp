@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entry_conversion.hpp"
+
 namespace logtable {
 namespace {
 
@@ -38,44 +40,19 @@ int to_entry(double v) {
 // integer of the x = 0 level of every other accepted db0.
 constexpr double integer_snap = 1e-9;
 
-// Parameters outside the range count as its nearest end: no division by
-// zero, no overflow, and a table of the usual size.
-TableParams held(const TableParams& params) {
-    return {std::clamp(params.db0, param_min, param_max), std::clamp(params.dbmax, param_min, param_max)};
-}
-
-double level_db(double x, const TableParams& params) {
-    return db_per_decade * std::log10(x / params.db0);
-}
-
-TableSegment segment(int number, const char* label, int step, int first_x, int x_limit,
-                     int last_index, double low_db, double high_db, double guard) {
-    return TableSegment{number,   label,  step,    first_x,  x_limit, fraction_bits_of(step),
-                        first_x / step, last_index, low_db, high_db, guard};
+TableSegment segment(int number, int step, int first_x, int x_limit, double guard) {
+    return TableSegment{number, step, first_x, x_limit, fraction_bits_of(step), guard};
 }
 
 }  // namespace
 
-std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax) {
-    if (!param_in_range(db0) || !param_in_range(dbmax)) {
-        return std::nullopt;
-    }
-    return TableParams{static_cast<std::int32_t>(db0), static_cast<std::int32_t>(dbmax)};
-}
-
 SegmentPlan make_segments(const TableParams& params) {
-    const TableParams p = held(params);
     // Table 2 ends on the first multiple of 256 above dbmax, so that every
-    // x up to dbmax lies between two entries; its comment still shows
-    // dbmax / 256 as the last index.
-    const int last2 = p.dbmax / table2_step;
+    // x up to dbmax lies between two entries.
     return {
-        segment(0, "TLog10p1", log10rs0, 0, log10rr0, log10rr0 / log10rs0,
-                level_db(1.0, p), level_db(log10rr0, p), table0_guard),
-        segment(1, "TLog10p2", log10rs1, log10rr0, log10rr1, log10rr1 / log10rs1,
-                level_db(log10rr0, p), level_db(log10rr1, p), 0.0),
-        segment(2, "TLog10p3", table2_step, log10rr1, p.dbmax + table2_step, last2,
-                level_db(log10rr1, p), level_db(p.dbmax, p), 0.0),
+        segment(0, log10rs0, 0, log10rr0, table0_guard),
+        segment(1, log10rs1, log10rr0, log10rr1, 0.0),
+        segment(2, table2_step, log10rr1, params.dbmax + table2_step, 0.0),
     };
 }
 
@@ -83,15 +60,16 @@ int entry_count(const TableSegment& segment) {
     return (segment.x_limit - segment.first_x) / segment.step + 1;
 }
 
+namespace detail {
+
 int round_entry(double v) {
     const double f = std::floor(v);
     return to_entry(v - f >= 0.5 ? std::ceil(v) : f);
 }
 
 int zero_entry(const TableParams& params) {
-    const std::int32_t db0 = held(params).db0;
-    const double l1 = std::log10(1.0 / db0);
-    const double l2 = std::log10(static_cast<double>(log10rs0) / db0);
+    const double l1 = std::log10(1.0 / params.db0);
+    const double l2 = std::log10(static_cast<double>(log10rs0) / params.db0);
     return truncate_entry(((l1 - l2) * log10rs0 / (log10rs0 - 1) + l2) * db_scale);
 }
 
@@ -100,12 +78,14 @@ int truncate_entry(double v) {
     return to_entry(std::fabs(v - nearest) < integer_snap ? nearest : std::trunc(v));
 }
 
+}  // namespace detail
+
 int entry_value(const TableSegment& segment, int x, const TableParams& params) {
     if (segment.number == 0 && x == 0) {
-        return zero_entry(params);
+        return detail::zero_entry(params);
     }
-    const double q = static_cast<double>(x) / held(params).db0 + segment.guard;
-    return round_entry(std::log10(q) * db_per_decade * units_per_db);
+    const double q = static_cast<double>(x) / params.db0 + segment.guard;
+    return detail::round_entry(std::log10(q) * db_per_decade * units_per_db);
 }
 
 }  // namespace logtable

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +28,15 @@ inline std::vector<logtable::TableParams> table_pairs() {
         pairs.push_back(*logtable::make_params(db0, dbmax));
     }
     return pairs;
+}
+
+// The parameters of an accepted pair, as a test names them.
+inline logtable::TableParams params_of(std::int32_t db0, std::int32_t dbmax) {
+    const std::optional<logtable::TableParams> p = logtable::make_params(db0, dbmax);
+    if (!p) {
+        throw std::invalid_argument("not an accepted pair: " + std::to_string(db0) + " " + std::to_string(dbmax));
+    }
+    return *p;
 }
 
 // Test name for a parameterised case: "db0_2048_dbmax_65535".

@@ -10,10 +10,6 @@
 
 namespace logtable {
 
-// Both take params as make_params gives them. A value outside 1280..65535
-// counts as the nearest end of that range for the tables, though the .equ
-// lines and the comments show it as given.
-
 // The file's bytes: every line but the last ends in CR LF, and the last
 // value of table 2 ends the file.
 std::string include_text(const TableParams& params);

@@ -31,34 +31,43 @@ inline constexpr double db_per_decade = 20.0;
 // to -9531. Part of the file's design, kept for its bytes.
 inline constexpr double table0_guard = 1e-10;
 
-// db0 is the x of 0 dB, dbmax the largest x to cover. Every function that
-// takes TableParams describes the file's table only for values in the range
-// above, as make_params gives them. A value outside it counts as the nearest
-// end of the range, so that no pair can make a call undefined.
-struct TableParams {
-    std::int32_t db0;
-    std::int32_t dbmax;
-};
-
 // True when v is an accepted value of db0 or of dbmax.
 constexpr bool param_in_range(std::int64_t v) { return v >= param_min && v <= param_max; }
 
-// The checked way to make TableParams: empty unless both values are in range.
-std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax);
+class TableParams;
+constexpr std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax);
 
-// One of the three tables and the figures of its header comment, as
-// make_segments gives it; the functions below take no other.
+// db0 is the x of 0 dB, dbmax the largest x to cover, both in
+// param_min..param_max: make_params is the only way to make one, and
+// nothing changes it afterwards, so every function that takes one can rely
+// on the range.
+class TableParams {
+public:
+    const std::int32_t db0;
+    const std::int32_t dbmax;
+
+private:
+    constexpr TableParams(std::int32_t db0_value, std::int32_t dbmax_value)
+        : db0(db0_value), dbmax(dbmax_value) {}
+    friend constexpr std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax);
+};
+
+// Empty unless both values are in range.
+constexpr std::optional<TableParams> make_params(std::int64_t db0, std::int64_t dbmax) {
+    if (!param_in_range(db0) || !param_in_range(dbmax)) {
+        return std::nullopt;
+    }
+    return TableParams{static_cast<std::int32_t>(db0), static_cast<std::int32_t>(dbmax)};
+}
+
+// One of the three tables, as make_segments gives it; the functions below
+// take no other.
 struct TableSegment {
     int number;         // 0, 1 or 2
-    const char* label;  // "TLog10p1" .. "TLog10p3"
     int step;
     int first_x;
     int x_limit;        // inclusive: entries at first_x, first_x + step, ... <= x_limit
     int fraction_bits;  // log2(step): x is read as (16 - f).f fixed point
-    int first_index;    // first_x / step
-    int last_index;     // index shown in the comment (table 2: dbmax / 256)
-    double low_db;      // range comment, unscaled and unrounded
-    double high_db;
     double guard;       // added to x / db0 before the logarithm
 };
 
@@ -72,26 +81,12 @@ int entry_count(const TableSegment& segment);
 // x of entry i of the segment.
 inline int entry_x(const TableSegment& segment, int i) { return segment.first_x + i * segment.step; }
 
-// 8.8 dB value of the entry at x; x = 0 of table 0 gives zero_entry(params).
+// 8.8 dB value of the entry at x. x = 0 of table 0, which has no level,
+// gets the level of x = 0.5 (the line through x = 1 and x = 2), truncated
+// toward zero; every other entry is its level rounded with halves up. An
+// x outside the segment gets a value held to the 16-bit range, never an
+// undefined one.
 int entry_value(const TableSegment& segment, int x, const TableParams& params);
-
-// Level at x = 0: the line through the levels of x = 1 and x = log10rs0,
-// taken at x = 0, by truncate_entry.
-int zero_entry(const TableParams& params);
-
-// The two conversions of a scaled level to an entry. Beyond the 16-bit
-// range (and for NaN) both hold the result at -32768 or 32767; no accepted
-// pair comes near either.
-//
-// round_entry, for every entry but x = 0: floor(v), or ceil(v) when the
-// fraction is 0.5 or more, so halves go up.
-int round_entry(double v);
-
-// truncate_entry, for x = 0: v truncated toward zero, where a v within
-// 1e-9 of an integer counts as that integer. The line value of db0 = 5000
-// and 50000 is exactly -20480 and -25600; a log10 one bit off would
-// otherwise move their entry by one unit.
-int truncate_entry(double v);
 
 }  // namespace logtable
 
