@@ -18,20 +18,9 @@
 ; uses its labels TLog10p1..3 and its symbols log10rs0, log10rr0, log10rs1,
 ; log10rr1 and log10rr2, and nothing else, so it fits any db0 and dbmax.
 ;
-; Table k has an entry every 2^f x values from its first x (f = 1, 4, 8);
-; the low f bits of x - first x are the fraction t between the entry e0
-; below x and the next one e1:
-;   y = e0 + floor((e1 - e0) * t / 2^f + 1/2)
-; that is rounding to nearest with halves going up, for negative steps too.
-; With the multiplier, the routine scales t to eight bits (t << (8 - f)) so
-; that one multiply serves all three tables, and adds 128 before dropping
-; the low byte; the difference e1 - e0 is taken as a signed 16-bit word.
-; Without it, the routine adds d = e1 - e0 for each one bit of t and halves
-; after each of the f bits, lowest first: that gives floor(d * t / 2^f), and
-; the last bit halved away is the one that rounds up, the same sum. There
-; the difference is taken as unsigned: the entries of a table rise with x,
-; so it is never negative, and both readings agree below 32768 (real
-; tables stay below 3100).
+; The level is the straight line between the two entries around x,
+; rounded to the nearest unit with halves going up. README.md beside this
+; file gives the algorithm, both ways of multiplying and the cycles.
 
 .ifndef LK_SHIFT_ADD
 .equ	LK_SHIFT_ADD = 0		; mul and mulsu
