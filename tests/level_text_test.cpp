@@ -11,7 +11,7 @@
 namespace {
 
 std::string text_of(int level) {
-    const logtable::LevelText text = logtable::level_text(static_cast<std::int16_t>(level));
+    const logtable::LevelText text = logtable::log10text(static_cast<std::int16_t>(level));
     return std::string(text.chars.data());
 }
 
@@ -83,7 +83,7 @@ TEST(LevelTextEveryLevel, IsNearestHundredthWithHalvesUp) {
     int wrong = 0;
     int ties = 0;
     for (int level = -32768; level <= 32767; ++level) {
-        const logtable::LevelText text = logtable::level_text(static_cast<std::int16_t>(level));
+        const logtable::LevelText text = logtable::log10text(static_cast<std::int16_t>(level));
         const std::string written(text.chars.data());
         const std::optional<int> n = hundredths_written(written);
         const bool nearest = n && 256 * *n - 100 * level > -128 && 256 * *n - 100 * level <= 128;

@@ -13,4 +13,5 @@
 
 .include "logarithm.txt"
 .include "log10lookup.asm"
+.include "log10text.asm"
 .include "lookup_test.inc"

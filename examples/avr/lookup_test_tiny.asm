@@ -14,4 +14,5 @@
 
 .include "logarithm.txt"
 .include "log10lookup_tiny.asm"
+.include "log10text.asm"
 .include "lookup_test.inc"

@@ -4,7 +4,7 @@
 
 namespace logtable {
 
-LevelText level_text(std::int16_t level) {
+LevelText log10text(std::int16_t level) {
     // At most 100 * 32767 + 128 in magnitude: well inside int.
     const int scaled = 100 * level + 128;
     const int hundredths = scaled >= 0 ? scaled / 256 : -((-scaled + 255) / 256);  // floor

@@ -19,17 +19,13 @@
 
 #include "logtable/lookup.hpp"
 #include "process.hpp"
+#include "simulation.hpp"
 #include "table_of_x.hpp"
 #include "table_tests.hpp"
 
 namespace {
 
 using logtable::TableParams;
-using testsupport::run_process;
-
-const std::string example_dir = AVR_EXAMPLE_DIR;
-constexpr int assembler_timeout_s = 60;
-constexpr int simulator_timeout_s = 60;  // the program runs for well under a second
 
 // A part, its test program, and the routine's cost on it per table (rcall
 // and ret included): the fewest cycles, counted from the instruction
@@ -60,26 +56,6 @@ struct Received {
     int announced = -1;  // the count on the "END" line, -1 when it is missing
 };
 
-// simavr prints each USART line on its own log line, in colour (ESC [ ... m
-// around it), with the line end shown as '.'.
-std::string without_colour(const std::string& log) {
-    std::string plain;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        if (log[i] == '\x1b' && i + 1 < log.size() && log[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < log.size() && ((log[end] >= '0' && log[end] <= '9') || log[end] == ';')) {
-                ++end;
-            }
-            if (end < log.size() && log[end] == 'm') {
-                i = end;
-                continue;
-            }
-        }
-        plain += log[i];
-    }
-    return plain;
-}
-
 // The value of the upper-case hex digits line[pos, pos + digits), or -1.
 int hex_field(const std::string& line, std::size_t pos, std::size_t digits) {
     if (pos + digits > line.size()) {
@@ -99,57 +75,22 @@ int hex_field(const std::string& line, std::size_t pos, std::size_t digits) {
     return value;
 }
 
-// "XXXX YYYY CC." gives a sample, "END NNNNNN." the count; other lines
-// are simavr's own.
-void parse_line(const std::string& line, Received& received) {
-    if (line.size() == 13 && line[4] == ' ' && line[9] == ' ' && line[12] == '.') {
-        const int x = hex_field(line, 0, 4);
-        const int level = hex_field(line, 5, 4);
-        const int cycles = hex_field(line, 10, 2);
-        if (x >= 0 && level >= 0 && cycles >= 0) {
-            received.samples.push_back({x, level >= 0x8000 ? level - 0x10000 : level, cycles});
-        }
-    } else if (line.size() == 11 && line.compare(0, 4, "END ") == 0 && line[10] == '.') {
-        received.announced = hex_field(line, 4, 6);
-    }
-}
-
-Received parse_uart(const std::string& log) {
-    const std::string plain = without_colour(log);
+// "XXXX YYYY CC" gives a sample, "END NNNNNN" the count.
+Received parse_uart(const std::vector<std::string>& lines) {
     Received received;
-    std::size_t begin = 0;
-    while (begin < plain.size()) {
-        std::size_t end = plain.find('\n', begin);
-        if (end == std::string::npos) {
-            end = plain.size();
+    for (const std::string& line : lines) {
+        if (line.size() == 12 && line[4] == ' ' && line[9] == ' ') {
+            const int x = hex_field(line, 0, 4);
+            const int level = hex_field(line, 5, 4);
+            const int cycles = hex_field(line, 10, 2);
+            if (x >= 0 && level >= 0 && cycles >= 0) {
+                received.samples.push_back({x, level >= 0x8000 ? level - 0x10000 : level, cycles});
+            }
+        } else if (line.size() == 10 && line.compare(0, 4, "END ") == 0) {
+            received.announced = hex_field(line, 4, 6);
         }
-        parse_line(plain.substr(begin, end - begin), received);
-        begin = end + 1;
     }
     return received;
-}
-
-std::string describe(const testsupport::ProcessResult& r) {
-    return "exit " + std::to_string(r.exit_status) + (r.timed_out ? " (timed out)" : "") + "\nstdout:\n" + r.out +
-           "\nstderr:\n" + r.err;
-}
-
-bool tools_present() { return testsupport::on_path("avra") && testsupport::on_path("simavr"); }
-
-void generate(const TableParams& params, const testsupport::ScratchDir& dir) {
-    const auto generated =
-        run_process({LOGTABLE_EXE, std::to_string(params.db0), std::to_string(params.dbmax)}, dir.path());
-    ASSERT_EQ(generated.exit_status, 0) << describe(generated);
-}
-
-testsupport::ProcessResult assemble(const std::string& source, const testsupport::ScratchDir& dir,
-                                    const std::vector<std::string>& defines = {}) {
-    std::vector<std::string> argv{"avra", "-I", example_dir};
-    for (const std::string& name : defines) {
-        argv.insert(argv.end(), {"-D", name});
-    }
-    argv.insert(argv.end(), {"-o", "program.hex", "-e", "program.eep.hex", "-d", "program.obj", source});
-    return run_process(argv, dir.path(), {}, assembler_timeout_s);
 }
 
 // Generates the table, assembles the chip's test program (avra refuses a
@@ -157,24 +98,13 @@ testsupport::ProcessResult assemble(const std::string& source, const testsupport
 void run_on_chip(const Chip& chip, const TableParams& params, Received& received,
                  const std::vector<std::string>& defines = {}) {
     const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(generate(params, dir));
-
-    const auto assembled = assemble(example_dir + "/" + chip.program, dir, defines);
-    const std::string assembler_log = assembled.out + assembled.err;
-    ASSERT_EQ(assembled.exit_status, 0) << describe(assembled);
-    EXPECT_NE(assembler_log.find("Assembly complete with no errors"), std::string::npos) << assembler_log;
-    EXPECT_EQ(assembler_log.find("Warning"), std::string::npos) << assembler_log;
-
-    // simavr quits when the program sleeps with interrupts off; a program
-    // that runs away is stopped by the timeout.
-    const auto simulated = run_process({"simavr", "-m", chip.simavr_core, "-f", "16000000", "program.hex"},
-                                       dir.path(), {}, simulator_timeout_s);
-    ASSERT_FALSE(simulated.timed_out) << describe(simulated);
-    ASSERT_EQ(simulated.exit_status, 0) << describe(simulated);
-
-    received = parse_uart(simulated.out + "\n" + simulated.err);
-    ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << describe(simulated);
-    ASSERT_GT(received.samples.size(), 300U) << describe(simulated);
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
+    ASSERT_NO_FATAL_FAILURE(avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + chip.program, dir, defines));
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(chip.simavr_core, dir, lines));
+    received = parse_uart(lines);
+    ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
+    ASSERT_GT(received.samples.size(), 300U) << lines.size() << " lines";
 }
 
 // Compares every level received with the host-side lookup; reports the first ten
@@ -201,7 +131,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 class SimulatedLookup : public testing::TestWithParam<Case> {};
 
 TEST_P(SimulatedLookup, EveryLevelMatchesTheHostLookup) {
-    if (!tools_present()) {
+    if (!avrtest::avra_and_simavr_present()) {
         GTEST_SKIP() << "avra or simavr is not installed";
     }
     const auto& [chip, params] = GetParam();
@@ -221,7 +151,7 @@ TEST_P(SimulatedLookup, EveryLevelMatchesTheHostLookup) {
 }
 
 TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
-    if (!tools_present()) {
+    if (!avrtest::avra_and_simavr_present()) {
         GTEST_SKIP() << "avra or simavr is not installed";
     }
     const auto& [chip, params] = GetParam();
@@ -267,7 +197,7 @@ std::string chip_name(const testing::TestParamInfo<Chip>& info) { return info.pa
 class SimulatedLookupEveryX : public testing::TestWithParam<Chip> {};
 
 TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostLookup) {
-    if (!tools_present()) {
+    if (!avrtest::avra_and_simavr_present()) {
         GTEST_SKIP() << "avra or simavr is not installed";
     }
     const TableParams params = *logtable::make_params(4321, 30000);
@@ -292,15 +222,15 @@ TEST(SimulatedLookupAttiny, TheMultiplierRoutineDoesNotAssemble) {
         GTEST_SKIP() << "avra is not installed";
     }
     const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(generate(*logtable::make_params(2048, 65535), dir));
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate(*logtable::make_params(2048, 65535), dir));
     testsupport::write_file(dir.path() / "mul_on_tiny.asm",
                             ".device ATtiny4313\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
                             ".include \"log10lookup.asm\"\n");
-    const auto assembled = assemble("mul_on_tiny.asm", dir);
-    EXPECT_NE(assembled.exit_status, 0) << describe(assembled);
+    const auto assembled = avrtest::run_avra("mul_on_tiny.asm", dir);
+    EXPECT_NE(assembled.exit_status, 0) << avrtest::describe(assembled);
     EXPECT_NE((assembled.out + assembled.err).find("MUL instruction is not supported on ATtiny4313"),
               std::string::npos)
-        << describe(assembled);
+        << avrtest::describe(assembled);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A level in 8.8 dB as decimal text with two decimals, the way the AVR
-// text routines write it: the same characters for every one of the 65,536
-// levels, so that a firmware project can check its printed levels on the PC.
+// A level in 8.8 dB as decimal text with two decimals, as the AVR routine
+// log10text (examples/avr, examples/avr-gcc) writes it: the same characters
+// for every one of the 65,536 levels, so that a firmware project can check
+// the levels it prints on a PC.
 #ifndef LOGTABLE_LEVEL_TEXT_HPP
 #define LOGTABLE_LEVEL_TEXT_HPP
 
@@ -22,7 +23,7 @@ struct LevelText {
 // + 128) / 256) hundredths. Written as n is: a minus sign only when n is
 // below zero (level -1 gives "0.00"), the whole dB without leading zeros,
 // a point, two digits. From "-128.00" (-32768) to "128.00" (32767).
-LevelText level_text(std::int16_t level);
+LevelText log10text(std::int16_t level);
 
 }  // namespace logtable
 

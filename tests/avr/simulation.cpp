@@ -1,0 +1,96 @@
+#include "simulation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace avrtest {
+namespace {
+
+using testsupport::run_process;
+
+const std::string example_dir = AVR_EXAMPLE_DIR;
+constexpr int assembler_timeout_s = 60;
+constexpr int simulator_timeout_s = 60;  // the programs run for a few seconds at most
+
+std::string without_colour(const std::string& log) {
+    std::string plain;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '\x1b' && i + 1 < log.size() && log[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < log.size() && ((log[end] >= '0' && log[end] <= '9') || log[end] == ';')) {
+                ++end;
+            }
+            if (end < log.size() && log[end] == 'm') {
+                i = end;
+                continue;
+            }
+        }
+        plain += log[i];
+    }
+    return plain;
+}
+
+}  // namespace
+
+std::string describe(const testsupport::ProcessResult& r) {
+    return "exit " + std::to_string(r.exit_status) + (r.timed_out ? " (timed out)" : "") + "\nstdout:\n" + r.out +
+           "\nstderr:\n" + r.err.substr(0, 4000);
+}
+
+bool avra_and_simavr_present() { return testsupport::on_path("avra") && testsupport::on_path("simavr"); }
+
+void generate(const logtable::TableParams& params, const testsupport::ScratchDir& dir) {
+    const auto generated =
+        run_process({LOGTABLE_EXE, std::to_string(params.db0), std::to_string(params.dbmax)}, dir.path());
+    ASSERT_EQ(generated.exit_status, 0) << describe(generated);
+}
+
+testsupport::ProcessResult run_avra(const std::string& source, const testsupport::ScratchDir& dir,
+                                    const std::vector<std::string>& defines) {
+    std::vector<std::string> argv{"avra", "-I", example_dir};
+    for (const std::string& name : defines) {
+        argv.insert(argv.end(), {"-D", name});
+    }
+    // Without -e and -d, avra writes two more files beside the source.
+    argv.insert(argv.end(), {"-o", "program.hex", "-e", "program.eep.hex", "-d", "program.obj", source});
+    return run_process(argv, dir.path(), {}, assembler_timeout_s);
+}
+
+void assemble(const std::string& source, const testsupport::ScratchDir& dir,
+              const std::vector<std::string>& defines) {
+    const auto assembled = run_avra(source, dir, defines);
+    const std::string assembler_log = assembled.out + assembled.err;
+    ASSERT_EQ(assembled.exit_status, 0) << describe(assembled);
+    ASSERT_NE(assembler_log.find("Assembly complete with no errors"), std::string::npos) << assembler_log;
+    ASSERT_EQ(assembler_log.find("Warning"), std::string::npos) << assembler_log;
+}
+
+void simulate(const std::string& core, const testsupport::ScratchDir& dir, std::vector<std::string>& lines) {
+    // simavr quits when the program sleeps with interrupts off; a program
+    // that runs away is stopped by the timeout.
+    const auto simulated =
+        run_process({"simavr", "-m", core, "-f", "16000000", "program.hex"}, dir.path(), {}, simulator_timeout_s);
+    ASSERT_FALSE(simulated.timed_out) << describe(simulated);
+    ASSERT_EQ(simulated.exit_status, 0) << describe(simulated);
+    lines = uart_lines(simulated.err);
+}
+
+std::vector<std::string> uart_lines(const std::string& log) {
+    const std::string plain = without_colour(log);
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    while (begin < plain.size()) {
+        std::size_t end = plain.find('\n', begin);
+        if (end == std::string::npos) {
+            end = plain.size();
+        }
+        if (end > begin && plain[end - 1] == '.') {
+            lines.push_back(plain.substr(begin, end - 1 - begin));
+        }
+        begin = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace avrtest
