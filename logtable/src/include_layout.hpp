@@ -1,7 +1,8 @@
 // The layout of the include file, written once for every kind of output:
 // a Sink is anything with put(const char*, std::size_t). The file's
 // comments (labels, the index range shown, the range in dB) are worked
-// out here from the numeric segment plan.
+// out here from the numeric segment plan. Every digit is made here, so
+// no locale that a caller sets changes a byte.
 #ifndef LOGTABLE_SRC_INCLUDE_LAYOUT_HPP
 #define LOGTABLE_SRC_INCLUDE_LAYOUT_HPP
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "logtable/segment_plan.hpp"
@@ -45,13 +45,22 @@ public:
     // "%6d": right-aligned in six characters, never cut.
     Layout& padded(int v) { return number(v, 6); }
 
-    // "%.2f"; the program never changes the C locale, so the point is '.'.
+    // "%.2f" as the C locale writes it, whatever locale the caller has
+    // set: the hundredths of |v|, rounded to the nearest, as an integer.
+    // Each figure of the file lies more than 1e-10 of a hundredth from a
+    // half (the full-range test checks every pair), far more than the
+    // 1e-12 that rounding |v| * 100 can add, so these are the digits of
+    // "%.2f"; |v| < 97 dB keeps them small. A negative v that rounds to
+    // zero keeps its minus sign, as "%.2f" keeps it.
     Layout& fixed2(double v) {
-        char buf[32];
-        const int len = std::snprintf(buf, sizeof buf, "%.2f", v);
-        if (len > 0 && static_cast<std::size_t>(len) < sizeof buf) {
-            sink_.put(buf, static_cast<std::size_t>(len));
+        const long hundredths = std::lround(std::fabs(v) * 100.0);
+        if (v < 0) {
+            *this << "-";
         }
+        const auto cents = static_cast<int>(hundredths % 100);
+        const char fraction[] = {'.', static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
+        number(static_cast<int>(hundredths / 100), 0);
+        sink_.put(fraction, sizeof fraction);
         return *this;
     }
 
