@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a copy of the source tree (dpkg-buildpackage
 # writes them beside the tree it builds, so nothing lands outside the copy),
-# checks them with lintian (any error fails; warnings are listed) and leaves
-# them in build/package/ for the fresh-machine check to install.
+# checks their contents, the manual pages against the files they name, and
+# lintian (any error or warning fails), and leaves them in build/package/.
+# Needs what tools/install-deps.sh --package installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +20,15 @@ if [[ $changelog_version != "$version" ]]; then
   exit 1
 fi
 
-# The files git knows of, untracked ones included, without build output.
+# The files git knows of, untracked ones included, without build output;
+# in a tree without git (or a machine without it), the tree without build/.
 src=$work/logtable-$version
 mkdir "$src"
-git ls-files -z --cached --others --exclude-standard | tar -cf - --null -T - | tar -xf - -C "$src"
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard | tar -cf - --null -T - | tar -xf - -C "$src"
+else
+  tar -cf - --exclude=./build --exclude=./.git . | tar -xf - -C "$src"
+fi
 
 echo "dpkg-buildpackage: logtable $version"
 start=$SECONDS
@@ -32,10 +38,27 @@ echo "dpkg-buildpackage: $((SECONDS - start)) s"
 
 arch=$(dpkg --print-architecture)
 deb=$work/logtable_${version}_${arch}.deb
-dpkg-deb -c "$deb" | awk '{print $NF}' | grep -qx './usr/bin/logtable' || {
-  echo "$deb holds no /usr/bin/logtable" >&2; exit 1; }
-dpkg-deb -c "$deb" | awk '{print $NF}' | grep -qx './usr/share/man/man1/logtable.1.gz' || {
-  echo "$deb holds no manual page" >&2; exit 1; }
+# The package's files, one absolute path a line, folders without a final /.
+files_of() { dpkg-deb -c "$1" | awk '{print substr($6, 2)}' | sed 's|/$||'; }
+for file in /usr/bin/logtable /usr/share/man/man1/logtable.1.gz /usr/share/logtable/avr/log10lookup.asm \
+            /usr/share/logtable/avr/log10lookup_tiny.asm; do
+  files_of "$deb" | grep -qxF "$file" || { echo "$deb holds no $file" >&2; exit 1; }
+done
+
+# Every path under /usr that a packaged manual page names is a file or
+# folder of that package.
+for pkg in "$work"/*.deb; do
+  for page in $(files_of "$pkg" | grep -E '^/usr/share/man/man[1-9]/.*\.gz$'); do
+    names=$(dpkg-deb --fsys-tarfile "$pkg" | tar -xOf - ".$page" | zcat |
+              sed -e 's/\\[%&]//g' -e 's/\\f[BIRP]//g' | grep -oE '/usr/[A-Za-z0-9_.+/-]*' |
+              sed -e 's/[.,]*$//' -e 's|/$||' | sort -u)
+    for name in $names; do
+      files_of "$pkg" | grep -qxF "$name" || {
+        echo "$(basename "$pkg"): $page names $name, which the package does not hold" >&2; exit 1; }
+    done
+    echo "$page: every /usr path it names is in $(basename "$pkg")${names:+:} $(echo $names)"
+  done
+done
 
 # Linked against the system's shared C++ runtime, as Debian expects (the
 # program may need none of it, and then depends on libc6 alone).
@@ -46,7 +69,7 @@ if grep -q -- '-static-lib' "$link"; then
 fi
 
 echo "lintian:"
-lintian --fail-on error --info --display-info "$work"/logtable_"${version}"_"${arch}".changes
+lintian --fail-on error,warning --info --display-info "$work"/logtable_"${version}"_"${arch}".changes
 
 cp "$work"/*.deb "$out"/
 ls "$out"

@@ -1,6 +1,6 @@
 # Installs the program into bin/, its manual page into share/man/man1,
-# and the table library as a CMake package
-# (find_package(logtable) gives logtable::core).
+# the files that firmware builds use into share/logtable/, and the table
+# library as a CMake package (find_package(logtable) gives logtable::core).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -22,3 +22,18 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/logtableConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/logtableConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/logtable)
+
+# The routines and include files that a firmware build names on its include
+# path, one folder per toolchain under share/logtable/ (Debian:
+# /usr/share/logtable/avr/): data the package's users build with, so not
+# under share/doc, which minimal systems leave out. The folder's README.md,
+# which documents them, goes with the documentation (share/doc/logtable/).
+function(logtable_install_firmware_files folder)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/examples/${folder}/)
+  install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/${folder})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/${folder}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+endfunction()
+
+logtable_install_firmware_files(avr
+  log10lookup.asm log10lookup_tiny.asm
+  lookup_test.asm lookup_test_tiny.asm lookup_test.inc atmega328p_io.inc attiny4313_io.inc)

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Installs with apt-get (Debian 12) what building logtable needs; with
 # --tests also everything the test suite uses, so that no test is skipped;
-# with --ci also the hardening and packaging tools that .ci/run uses.
+# with --package what building the Debian packages needs (.ci/package.sh);
+# with --ci all of these and the hardening and CI tools that .ci/run uses.
 # Packages already installed are left alone: when nothing is missing, this
-# runs no apt-get at all. Not root: apt-get runs through sudo.
-#   tools/install-deps.sh [--tests | --ci]
+# runs no apt-get at all. Not root: apt-get runs through sudo; without
+# sudo, it prints the command to run as root and fails.
+#   tools/install-deps.sh [--tests | --package | --ci]
 set -euo pipefail
 
 build=(cmake make g++)
 tests=(libgtest-dev python3 avra binutils simavr g++-mingw-w64-x86-64 wine wine64
        strace man-db mandoc)
-ci=(clang libclang-rt-14-dev clang-tidy cppcheck
-    debhelper dpkg-dev fakeroot lintian mmdebstrap git)
+package=(build-essential debhelper dpkg-dev fakeroot lintian)
+ci=(clang libclang-rt-14-dev clang-tidy cppcheck mmdebstrap git)
 
 case ${1:-} in
   "") packages=("${build[@]}") ;;
   --tests) packages=("${build[@]}" "${tests[@]}") ;;
-  --ci) packages=("${build[@]}" "${tests[@]}" "${ci[@]}") ;;
-  *) echo "usage: $0 [--tests | --ci]" >&2; exit 2 ;;
+  --package) packages=("${build[@]}" "${package[@]}") ;;
+  --ci) packages=("${build[@]}" "${tests[@]}" "${package[@]}" "${ci[@]}") ;;
+  *) echo "usage: $0 [--tests | --package | --ci]" >&2; exit 2 ;;
 esac
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
@@ -29,7 +32,12 @@ done
 
 as_root=()
 if ((EUID != 0)); then
-  command -v sudo >/dev/null || { echo "$0: needs root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  if ! command -v sudo >/dev/null; then
+    echo "$0: these packages are missing, and installing them needs root (there is no sudo here)." >&2
+    echo "Run as root:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   as_root=(sudo)
 fi
 "${as_root[@]}" apt-get update -q
