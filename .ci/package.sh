@@ -72,4 +72,4 @@ echo "lintian:"
 lintian --fail-on error,warning --info --display-info "$work"/logtable_"${version}"_"${arch}".changes
 
 cp "$work"/*.deb "$out"/
-ls "$out"
+echo "packages in $out/: $(cd "$out" && echo *.deb)"

@@ -1,11 +1,13 @@
-# Installs the program into bin/, its manual page into share/man/man1,
-# the files that firmware builds use into share/logtable/, and the table
-# library as a CMake package (find_package(logtable) gives logtable::core).
+# Installs the program into bin/, its manual page into share/man/man1, the
+# README into share/doc/logtable, the files that firmware builds use into
+# share/logtable/, and the table library as a CMake package
+# (find_package(logtable) gives logtable::core).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS logtable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The library's headers are its HEADERS file set (logtable/CMakeLists.txt).
 install(TARGETS logtable_core EXPORT logtableTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -35,5 +37,5 @@ function(logtable_install_firmware_files folder)
 endfunction()
 
 logtable_install_firmware_files(avr
-  log10lookup.asm log10lookup_tiny.asm
+  log10lookup.asm log10lookup_tiny.asm log10text.asm
   lookup_test.asm lookup_test_tiny.asm lookup_test.inc atmega328p_io.inc attiny4313_io.inc)
