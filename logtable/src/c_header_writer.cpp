@@ -78,20 +78,16 @@ void write_table_data(Text& t, const TableSegment& s, const TableParams& params)
     t << "\n\t.popsection\n";
 }
 
+// C and C++ give a variable at file scope the same symbol as the
+// assembler's label, so the declarations need no extern "C".
 void write_declarations(Text& t, const SegmentPlan& plan) {
     t << "\n#include <stdint.h>\n\n"
-         "#ifdef __cplusplus\n"
-         "extern \"C\" {\n"
-         "#endif\n\n"
          "/* In program memory: read entry i with pgm_read_word(&TLog10p1[i]). */\n";
     for (const TableSegment& s : plan) {
         t << "extern const int16_t " << table_name(s) << "[" << entry_count(s) << "]; /* ";
         describe(t, s);
         t << " */\n";
     }
-    t << "\n#ifdef __cplusplus\n"
-         "}\n"
-         "#endif\n";
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
-// The lookup routines in examples/avr on simulated parts: generate
-// logarithm.txt, assemble a test program around it with avra, run it in
-// simavr and compare every level it sends over the USART with the host-side
-// lookup, whose tables come from the generator's entry values, not from the
-// file; and every call's cycles with the figures that the README publishes.
-// The multiplier routine runs on an ATmega328P, the shift-and-add one on an
-// ATtiny4313, for which avra refuses mul and mulsu.
+// The lookup routines on simulated parts, built by both toolchains: avra
+// assembles a test program around logarithm.txt and examples/avr, avr-gcc
+// builds one from logarithm.h and examples/avr-gcc; simavr runs it. Every
+// level it sends over the USART is compared with the host-side lookup,
+// whose tables come from the generator's entry values, not from either
+// file; and every call's cycles with the figures that the README publishes,
+// the same for both toolchains (the same instructions). The multiplier
+// form runs on an ATmega328P, the shift-and-add one on an ATtiny4313, for
+// which avra refuses mul and mulsu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -27,23 +30,54 @@ namespace {
 
 using logtable::TableParams;
 
-// A part, its test program, and the routine's cost on it per table (rcall
-// and ret included): the fewest cycles, counted from the instruction
-// timings, and one more for each one bit in the fraction t (the low
-// 1, 4 or 8 bits of x less the table's first x) where the multiply loops.
+// A part and the routine's cost on it per table (rcall and ret included):
+// the fewest cycles, counted from the instruction timings, and one more
+// for each one bit in the fraction t (the low 1, 4 or 8 bits of x less the
+// table's first x) where the multiply loops.
 struct Chip {
     const char* name;
-    const char* program;      // in examples/avr
-    const char* simavr_core;  // simavr -m
+    const char* core;  // simavr -m, avr-gcc -mmcu
     std::array<int, 3> fewest_cycles;
     int cycles_per_one_bit;
     std::array<int, 3> worst_cycles;  // as published, at t with all bits set
 };
 
-const Chip atmega328p{"ATmega328P", "lookup_test.asm", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}};
-const Chip attiny4313{"ATtiny4313", "lookup_test_tiny.asm", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}};
+const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}};
+const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}};
 
-void PrintTo(const Chip& chip, std::ostream* out) { *out << chip.name; }
+// How a test program is built: by avra from examples/avr (the program
+// names the part and the form of the routine), or by avr-gcc from
+// tests/avr and examples/avr-gcc (the part picks the form).
+enum class Toolchain { avra, avr_gcc };
+
+struct Target {
+    Toolchain toolchain;
+    Chip chip;
+    const char* avra_program;  // in examples/avr
+};
+
+const Target targets[] = {
+    {Toolchain::avra, atmega328p, "lookup_test.asm"},
+    {Toolchain::avra, attiny4313, "lookup_test_tiny.asm"},
+    {Toolchain::avr_gcc, atmega328p, nullptr},
+    {Toolchain::avr_gcc, attiny4313, nullptr},
+};
+
+std::string target_name(const Target& target) {
+    return std::string(target.toolchain == Toolchain::avra ? "avra_" : "avrgcc_") + target.chip.name;
+}
+
+void PrintTo(const Target& target, std::ostream* out) { *out << target_name(target); }
+
+bool tools_present(const Target& target) {
+    return target.toolchain == Toolchain::avra ? avrtest::avra_and_simavr_present()
+                                               : avrtest::avr_gcc_and_simavr_present();
+}
+
+std::string skip_message(const Target& target) {
+    return target.toolchain == Toolchain::avra ? "avra or simavr is not installed"
+                                               : "avr-gcc or simavr is not installed";
+}
 
 struct Sample {
     int x;
@@ -54,6 +88,7 @@ struct Sample {
 struct Received {
     std::vector<Sample> samples;
     int announced = -1;  // the count on the "END" line, -1 when it is missing
+    int kept = -1;       // the count on the "KEPT" line (avr-gcc's program only)
 };
 
 // The value of the upper-case hex digits line[pos, pos + digits), or -1.
@@ -75,7 +110,8 @@ int hex_field(const std::string& line, std::size_t pos, std::size_t digits) {
     return value;
 }
 
-// "XXXX YYYY CC" gives a sample, "END NNNNNN" the count.
+// "XXXX YYYY CC" gives a sample, "END NNNNNN" the count, "KEPT NNNNNN" the
+// calls that kept the registers.
 Received parse_uart(const std::vector<std::string>& lines) {
     Received received;
     for (const std::string& line : lines) {
@@ -88,23 +124,45 @@ Received parse_uart(const std::vector<std::string>& lines) {
             }
         } else if (line.size() == 10 && line.compare(0, 4, "END ") == 0) {
             received.announced = hex_field(line, 4, 6);
+        } else if (line.size() == 11 && line.compare(0, 5, "KEPT ") == 0) {
+            received.kept = hex_field(line, 5, 6);
         }
     }
     return received;
 }
 
-// Generates the table, assembles the chip's test program (avra refuses a
-// program that overruns the part's flash) and runs it.
-void run_on_chip(const Chip& chip, const TableParams& params, Received& received,
-                 const std::vector<std::string>& defines = {}) {
+// Generates the table, builds the target's test program (both toolchains
+// refuse a program that overruns the part's flash) and runs it.
+void run_on_target(const Target& target, const TableParams& params, Received& received, bool every_x = false) {
     const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
-    ASSERT_NO_FATAL_FAILURE(avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + chip.program, dir, defines));
+    std::vector<std::string> defines;
+    if (every_x) {
+        defines.emplace_back("LT_EVERY_X");
+    }
+    std::string program = "program.hex";
+    if (target.toolchain == Toolchain::avra) {
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
+        ASSERT_NO_FATAL_FAILURE(
+            avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + target.avra_program, dir, defines));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
+        const std::string tests = AVR_TEST_DIR;
+        ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
+            target.chip.core,
+            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10lookup.S"},
+            dir, defines));
+        program = "program.elf";
+    }
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(chip.simavr_core, dir, lines));
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(target.chip.core, dir, lines, program));
     received = parse_uart(lines);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
     ASSERT_GT(received.samples.size(), 300U) << lines.size() << " lines";
+    // The C test program checks that each call kept r1 zero and the
+    // registers that C code expects a called function to keep.
+    if (target.toolchain == Toolchain::avr_gcc) {
+        EXPECT_EQ(received.kept, received.announced) << "calls that changed a register they must keep";
+    }
 }
 
 // Compares every level received with the host-side lookup; reports the first ten
@@ -121,22 +179,21 @@ void expect_host_levels(const TableParams& params, const Received& received) {
     EXPECT_EQ(wrong, 0) << "levels that differ from the host-side lookup";
 }
 
-using Case = std::tuple<Chip, TableParams>;
+using Case = std::tuple<Target, TableParams>;
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" +
-           testsupport::pair_name({std::get<1>(info.param), info.index});
+    return target_name(std::get<0>(info.param)) + "_" + testsupport::pair_name({std::get<1>(info.param), info.index});
 }
 
 class SimulatedLookup : public testing::TestWithParam<Case> {};
 
 TEST_P(SimulatedLookup, EveryLevelMatchesTheHostLookup) {
-    if (!avrtest::avra_and_simavr_present()) {
-        GTEST_SKIP() << "avra or simavr is not installed";
+    const auto& [target, params] = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
     }
-    const auto& [chip, params] = GetParam();
     Received received;
-    ASSERT_NO_FATAL_FAILURE(run_on_chip(chip, params, received));
+    ASSERT_NO_FATAL_FAILURE(run_on_target(target, params, received));
 
     expect_host_levels(params, received);
 
@@ -151,12 +208,12 @@ TEST_P(SimulatedLookup, EveryLevelMatchesTheHostLookup) {
 }
 
 TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
-    if (!avrtest::avra_and_simavr_present()) {
-        GTEST_SKIP() << "avra or simavr is not installed";
+    const auto& [target, params] = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
     }
-    const auto& [chip, params] = GetParam();
     Received received;
-    ASSERT_NO_FATAL_FAILURE(run_on_chip(chip, params, received));
+    ASSERT_NO_FATAL_FAILURE(run_on_target(target, params, received));
 
     std::array<int, 3> most{};
     std::array<bool, 3> full_fraction_tried{};
@@ -168,7 +225,7 @@ TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
         const int all_bits = (1 << seg.fraction_bits) - 1;
         const int t = (x - seg.first_x) & all_bits;
         const auto ones = static_cast<int>(std::bitset<8>(static_cast<unsigned>(t)).count());
-        const int expected = chip.fewest_cycles[table] + chip.cycles_per_one_bit * ones;
+        const int expected = target.chip.fewest_cycles[table] + target.chip.cycles_per_one_bit * ones;
         if (s.cycles != expected && ++wrong <= 10) {
             ADD_FAILURE() << "x=" << s.x << " (table " << table << ", t=" << t << "): " << s.cycles
                           << " cycles, expected " << expected;
@@ -180,29 +237,30 @@ TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
     for (std::size_t table = 0; table < most.size(); ++table) {
         // With dbmax 1280, table 2 holds x = 1280 only: no full fraction.
         if (full_fraction_tried[table]) {
-            EXPECT_EQ(most[table], chip.worst_cycles[table]) << "table " << table;
+            EXPECT_EQ(most[table], target.chip.worst_cycles[table]) << "table " << table;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedLookup,
-                         testing::Combine(testing::Values(atmega328p, attiny4313),
+                         testing::Combine(testing::ValuesIn(targets),
                                           testing::ValuesIn(testsupport::table_pairs())),
                          case_name);
 
-std::string chip_name(const testing::TestParamInfo<Chip>& info) { return info.param.name; }
+std::string name_of_target(const testing::TestParamInfo<Target>& info) { return target_name(info.param); }
 
-// Every x from 0 to 0xFFFF on each part, for one pair whose dbmax leaves
-// most of the range to the clamp (about 2 s of simulation each).
-class SimulatedLookupEveryX : public testing::TestWithParam<Chip> {};
+// Every x from 0 to 0xFFFF on each part with each toolchain, for one pair
+// whose dbmax leaves most of the range to the clamp (about 2 s of
+// simulation each).
+class SimulatedLookupEveryX : public testing::TestWithParam<Target> {};
 
 TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostLookup) {
-    if (!avrtest::avra_and_simavr_present()) {
-        GTEST_SKIP() << "avra or simavr is not installed";
+    if (!tools_present(GetParam())) {
+        GTEST_SKIP() << skip_message(GetParam());
     }
-    const TableParams params = *logtable::make_params(4321, 30000);
+    const TableParams params = testsupport::params_of(4321, 30000);
     Received received;
-    ASSERT_NO_FATAL_FAILURE(run_on_chip(GetParam(), params, received, {"LT_EVERY_X"}));
+    ASSERT_NO_FATAL_FAILURE(run_on_target(GetParam(), params, received, true));
     expect_host_levels(params, received);
 
     std::vector<bool> seen(0x10000);
@@ -212,7 +270,7 @@ TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostLookup) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "x values that were not tried";
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, SimulatedLookupEveryX, testing::Values(atmega328p, attiny4313), chip_name);
+INSTANTIATE_TEST_SUITE_P(Targets, SimulatedLookupEveryX, testing::ValuesIn(targets), name_of_target);
 
 // The ATtiny run proves the shift-and-add routine only if the assembler
 // would have stopped a multiply: the multiplier routine must not assemble
@@ -222,7 +280,7 @@ TEST(SimulatedLookupAttiny, TheMultiplierRoutineDoesNotAssemble) {
         GTEST_SKIP() << "avra is not installed";
     }
     const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate(*logtable::make_params(2048, 65535), dir));
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate(testsupport::params_of(2048, 65535), dir));
     testsupport::write_file(dir.path() / "mul_on_tiny.asm",
                             ".device ATtiny4313\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
                             ".include \"log10lookup.asm\"\n");

@@ -10,6 +10,8 @@ namespace {
 using testsupport::run_process;
 
 const std::string example_dir = AVR_EXAMPLE_DIR;
+const std::string gcc_example_dir = AVR_GCC_EXAMPLE_DIR;
+const std::string test_dir = AVR_TEST_DIR;
 constexpr int assembler_timeout_s = 60;
 constexpr int simulator_timeout_s = 60;  // the programs run for a few seconds at most
 
@@ -40,10 +42,38 @@ std::string describe(const testsupport::ProcessResult& r) {
 
 bool avra_and_simavr_present() { return testsupport::on_path("avra") && testsupport::on_path("simavr"); }
 
-void generate(const logtable::TableParams& params, const testsupport::ScratchDir& dir) {
+bool avr_gcc_and_simavr_present() { return testsupport::on_path("avr-gcc") && testsupport::on_path("simavr"); }
+
+namespace {
+
+void run_generator(const char* program, const logtable::TableParams& params, const testsupport::ScratchDir& dir) {
     const auto generated =
-        run_process({LOGTABLE_EXE, std::to_string(params.db0), std::to_string(params.dbmax)}, dir.path());
+        run_process({program, std::to_string(params.db0), std::to_string(params.dbmax)}, dir.path());
     ASSERT_EQ(generated.exit_status, 0) << describe(generated);
+}
+
+}  // namespace
+
+void generate(const logtable::TableParams& params, const testsupport::ScratchDir& dir) {
+    run_generator(LOGTABLE_EXE, params, dir);
+}
+
+void generate_c_header(const logtable::TableParams& params, const testsupport::ScratchDir& dir) {
+    run_generator(LOGTABLE_C_EXE, params, dir);
+}
+
+void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
+                        const testsupport::ScratchDir& dir, const std::vector<std::string>& defines) {
+    std::vector<std::string> argv{"avr-gcc", "-mmcu=" + core, "-Os", "-Wall", "-Wextra", "-pedantic",
+                                  "-I.", "-I", gcc_example_dir, "-I", test_dir};
+    for (const std::string& name : defines) {
+        argv.push_back("-D" + name);
+    }
+    argv.insert(argv.end(), {"-o", "program.elf"});
+    argv.insert(argv.end(), sources.begin(), sources.end());
+    const auto built = run_process(argv, dir.path(), {}, assembler_timeout_s);
+    ASSERT_EQ(built.exit_status, 0) << describe(built);
+    ASSERT_EQ(built.out + built.err, "") << "avr-gcc warns";
 }
 
 testsupport::ProcessResult run_avra(const std::string& source, const testsupport::ScratchDir& dir,
@@ -66,11 +96,12 @@ void assemble(const std::string& source, const testsupport::ScratchDir& dir,
     ASSERT_EQ(assembler_log.find("Warning"), std::string::npos) << assembler_log;
 }
 
-void simulate(const std::string& core, const testsupport::ScratchDir& dir, std::vector<std::string>& lines) {
+void simulate(const std::string& core, const testsupport::ScratchDir& dir, std::vector<std::string>& lines,
+              const std::string& program) {
     // simavr quits when the program sleeps with interrupts off; a program
     // that runs away is stopped by the timeout.
     const auto simulated =
-        run_process({"simavr", "-m", core, "-f", "16000000", "program.hex"}, dir.path(), {}, simulator_timeout_s);
+        run_process({"simavr", "-m", core, "-f", "16000000", program}, dir.path(), {}, simulator_timeout_s);
     ASSERT_FALSE(simulated.timed_out) << describe(simulated);
     ASSERT_EQ(simulated.exit_status, 0) << describe(simulated);
     lines = uart_lines(simulated.err);

@@ -1,6 +1,7 @@
-// Running the test programs of examples/avr: generate logarithm.txt with the
-// program, assemble with avra, run the image in simavr and read what the
-// program sent over the USART.
+// Running the test programs of the examples: generate logarithm.txt with
+// logtable and assemble with avra, or logarithm.h with logtable-c and build
+// with avr-gcc; run the program in simavr and read what it sent over the
+// USART.
 #ifndef LOGTABLE_TESTS_AVR_SIMULATION_HPP
 #define LOGTABLE_TESTS_AVR_SIMULATION_HPP
 
@@ -16,9 +17,13 @@ namespace avrtest {
 std::string describe(const testsupport::ProcessResult& r);
 
 bool avra_and_simavr_present();
+bool avr_gcc_and_simavr_present();
 
-// Runs the program for the pair in dir (fatal failure if it fails).
+// Runs logtable for the pair in dir (fatal failure if it fails).
 void generate(const logtable::TableParams& params, const testsupport::ScratchDir& dir);
+
+// Runs logtable-c for the pair in dir (fatal failure if it fails).
+void generate_c_header(const logtable::TableParams& params, const testsupport::ScratchDir& dir);
 
 // Runs avra on source (a path, or a name in dir) in dir, with examples/avr
 // on its include path and each of defines set (avra -D): program.hex.
@@ -30,10 +35,19 @@ testsupport::ProcessResult run_avra(const std::string& source, const testsupport
 void assemble(const std::string& source, const testsupport::ScratchDir& dir,
               const std::vector<std::string>& defines = {});
 
-// Runs dir/program.hex on simavr's core (simavr -m) at 16 MHz until the
-// program sleeps with interrupts off (fatal failure if it does not), and
-// gives the lines it sent over the USART, without their line ends.
-void simulate(const std::string& core, const testsupport::ScratchDir& dir, std::vector<std::string>& lines);
+// Builds dir/program.elf with avr-gcc -mmcu=core -Os from the sources (paths,
+// or names in dir), with dir, examples/avr-gcc and tests/avr on the include
+// path and each of defines set (-D). It must build without an error or a
+// warning under -Wall -Wextra -pedantic (fatal failure otherwise).
+void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
+                        const testsupport::ScratchDir& dir, const std::vector<std::string>& defines = {});
+
+// Runs dir/program (program.hex from avra, program.elf from avr-gcc) on
+// simavr's core (simavr -m) at 16 MHz until the program sleeps with
+// interrupts off (fatal failure if it does not), and gives the lines it
+// sent over the USART, without their line ends.
+void simulate(const std::string& core, const testsupport::ScratchDir& dir, std::vector<std::string>& lines,
+              const std::string& program = "program.hex");
 
 // simavr prints each USART line on standard error, in colour (ESC [ ... m
 // around it), with its line end shown as '.': the lines of that text.

@@ -1,0 +1,137 @@
+/* The test program for log10lookup.S, built with avr-gcc for any part that
+ * simavr models with a USART and Timer 1: the x list of the avra test
+ * program (examples/avr/lookup_test.inc) and its lines on the USART
+ * (8N1, 2 Mbit/s at 16 MHz):
+ *   "XXXX YYYY CC"   x, level and the cycles of the call, rcall and ret
+ *                    included, all in hex
+ * then "KEPT NNNNNN", the number of calls that left every register the
+ * routine must keep as it was, "END NNNNNN" with the number of level
+ * lines, and sleep with interrupts off, which ends a simulation. Built
+ * with -D LT_EVERY_X, it tries every x from 0 to 0xFFFF instead.
+ */
+#include <avr/interrupt.h>
+#include <avr/io.h>
+#include <avr/sleep.h>
+#include <stdint.h>
+
+#include "logarithm.h"
+#include "lookup_timing.h"
+
+#if defined(UCSR0A)
+#define LT_UDR UDR0
+#define LT_UCSRA UCSR0A
+#define LT_UCSRB UCSR0B
+#define LT_UCSRC UCSR0C
+#define LT_UBRRH UBRR0H
+#define LT_UBRRL UBRR0L
+#define LT_U2X U2X0
+#define LT_TXEN TXEN0
+#define LT_UCSZ0 UCSZ00
+#define LT_UCSZ1 UCSZ01
+#define LT_UDRE UDRE0
+#define LT_TXC TXC0
+#else
+#define LT_UDR UDR
+#define LT_UCSRA UCSRA
+#define LT_UCSRB UCSRB
+#define LT_UCSRC UCSRC
+#define LT_UBRRH UBRRH
+#define LT_UBRRL UBRRL
+#define LT_U2X U2X
+#define LT_TXEN TXEN
+#define LT_UCSZ0 UCSZ0
+#define LT_UCSZ1 UCSZ1
+#define LT_UDRE UDRE
+#define LT_TXC TXC
+#endif
+
+static void put(char c) {
+    while (!(LT_UCSRA & (1 << LT_UDRE))) {
+    }
+    LT_UDR = (uint8_t)c;
+}
+
+static void put_hex(uint32_t v, uint8_t digits) {
+    while (digits-- > 0) {
+        const uint8_t d = (uint8_t)((v >> (4 * digits)) & 0xF);
+        put((char)(d < 10 ? '0' + d : 'A' + d - 10));
+    }
+}
+
+static void put_word(const char* word) {
+    while (*word != '\0') {
+        put(*word++);
+    }
+}
+
+static uint32_t lines;
+static uint32_t kept;
+static uint8_t calibration;
+
+static void measure(uint16_t x) {
+    const int16_t level = timed_log10lookup(x);
+    kept += lookup_changed == 0;
+    put_hex(x, 4);
+    put(' ');
+    put_hex((uint16_t)level, 4);
+    put(' ');
+    put_hex((uint8_t)(lookup_ticks - calibration), 2);
+    put('\n');
+    ++lines;
+}
+
+static void sweep(uint32_t first, uint16_t step, uint32_t last) {
+    for (uint32_t x = first; x <= last && x <= 0xFFFF; x += step) {
+        measure((uint16_t)x);
+    }
+}
+
+int main(void) {
+    LT_UBRRH = 0;
+    LT_UBRRL = 0;
+    LT_UCSRA = 1 << LT_U2X;
+    LT_UCSRB = 1 << LT_TXEN;
+    LT_UCSRC = (1 << LT_UCSZ1) | (1 << LT_UCSZ0);
+
+    /* Timer 1 counts CPU cycles. */
+    TCCR1A = 0;
+    TCCR1B = 1 << CS10;
+    calibration = lookup_empty_ticks();
+
+#ifdef LT_EVERY_X
+    sweep(0, 1, 0xFFFF);
+#else
+    {
+        static const uint16_t points[] = {
+            0, 1, 2, 3,
+            log10rr0 - 1, log10rr0, log10rr0 + 1,
+            log10rr1 - 1, log10rr1, log10rr1 + 1,
+            log10rm - 1, log10rm, (log10rm + 1) & 0xFFFF,
+            (log10rr2 & 0xFF00) - 1, log10rr2 & 0xFF00, log10rr2 - 1, log10rr2,
+            0xFFFF};
+        for (uint8_t i = 0; i < sizeof points / sizeof points[0]; ++i) {
+            measure(points[i]);
+        }
+    }
+    sweep(0, 1, log10rr0 + 2 * log10rs1);
+    sweep(log10rr0, 7, log10rr1 + 2 * 256);
+    sweep(log10rr1, 251, log10rr2);
+#endif
+
+    put_word("KEPT ");
+    put_hex(kept, 6);
+    put_word("\nEND ");
+    put_hex(lines, 6);
+    put('\n');
+
+    /* Clear a stale flag, wait for the last byte to leave, then sleep. */
+    LT_UCSRA = (1 << LT_TXC) | (1 << LT_U2X);
+    while (!(LT_UCSRA & (1 << LT_TXC))) {
+    }
+    cli();
+    set_sleep_mode(SLEEP_MODE_PWR_DOWN);
+    sleep_enable();
+    sleep_cpu();
+    for (;;) {
+    }
+}
