@@ -56,7 +56,7 @@ TEST_P(CHeaderText, IsAGuardedHeaderWithLfLineEnds) {
 INSTANTIATE_TEST_SUITE_P(Pairs, CHeaderText, testing::ValuesIn(testsupport::table_pairs()), testsupport::pair_name);
 
 TEST(WriteCHeader, WritesTheTextToTheStream) {
-    const TableParams params = *logtable::make_params(2048, 65535);
+    const TableParams params = testsupport::params_of(2048, 65535);
     std::FILE* stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
     logtable::write_c_header(stream, params);

@@ -140,7 +140,7 @@ TEST_P(LinkedProgram, HoldsEachTableOnceAndTheRoutineInItsWords) {
         GTEST_SKIP() << "avr-gcc is not installed";
     }
     const Part& part = GetParam();
-    const TableParams params = *logtable::make_params(2048, 65535);
+    const TableParams params = testsupport::params_of(2048, 65535);
     const testsupport::ScratchDir dir;
     testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(params));
     testsupport::write_file(dir.path() / "user.c", user_source);

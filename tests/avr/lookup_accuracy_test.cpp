@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LookupAccuracy, testing::ValuesIn(testsupport::t
 // to 0xFFFF gives the level of dbmax. The form that takes the parameters
 // gives the same levels.
 TEST(HostLookup, AnXAboveDbmaxReadsAsDbmax) {
-    const TableParams params = *logtable::make_params(4321, 30000);
+    const TableParams params = testsupport::params_of(4321, 30000);
     const logtable::LookupTables tables = logtable::make_lookup_tables(params);
     const std::int16_t at_dbmax = logtable::log10lookup(tables, 30000);
     EXPECT_GT(at_dbmax, logtable::log10lookup(tables, 30000 - 256));

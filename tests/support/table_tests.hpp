@@ -17,6 +17,15 @@
 
 namespace testsupport {
 
+// The parameters of an accepted pair, as a test names them.
+inline logtable::TableParams params_of(std::int32_t db0, std::int32_t dbmax) {
+    const std::optional<logtable::TableParams> p = logtable::make_params(db0, dbmax);
+    if (!p) {
+        throw std::invalid_argument("not an accepted pair: " + std::to_string(db0) + " " + std::to_string(dbmax));
+    }
+    return *p;
+}
+
 // The pairs (db0, dbmax) that the tests of whole tables run over: the
 // corners of the range, db0 above and below dbmax, the shortest table 2
 // (two entries, up to dbmax 1535) and the longest (252), a db0 whose x = 0
@@ -25,18 +34,9 @@ inline std::vector<logtable::TableParams> table_pairs() {
     std::vector<logtable::TableParams> pairs;
     for (const auto& [db0, dbmax] : {std::pair{1280, 1280}, {1280, 65535}, {2048, 65535}, {4321, 30000},
                                      {5000, 1535}, {65535, 1280}, {65535, 65535}}) {
-        pairs.push_back(*logtable::make_params(db0, dbmax));
+        pairs.push_back(params_of(db0, dbmax));
     }
     return pairs;
-}
-
-// The parameters of an accepted pair, as a test names them.
-inline logtable::TableParams params_of(std::int32_t db0, std::int32_t dbmax) {
-    const std::optional<logtable::TableParams> p = logtable::make_params(db0, dbmax);
-    if (!p) {
-        throw std::invalid_argument("not an accepted pair: " + std::to_string(db0) + " " + std::to_string(dbmax));
-    }
-    return *p;
 }
 
 // Test name for a parameterised case: "db0_2048_dbmax_65535".
