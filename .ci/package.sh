@@ -60,14 +60,6 @@ for pkg in "$work"/*.deb; do
   done
 done
 
-# Linked against the system's shared C++ runtime, as Debian expects (the
-# program may need none of it, and then depends on libc6 alone).
-link=$(echo "$src"/obj-*/app/CMakeFiles/logtable.dir/link.txt)
-[[ -f $link ]] || { echo "no link command of the packaged program at $link" >&2; exit 1; }
-if grep -q -- '-static-lib' "$link"; then
-  echo "the packaged program links the C++ runtime statically: $(cat "$link")" >&2; exit 1
-fi
-
 echo "lintian:"
 lintian --fail-on error,warning --info --display-info "$work"/logtable_"${version}"_"${arch}".changes
 

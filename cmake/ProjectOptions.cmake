@@ -2,29 +2,32 @@
 function(logtable_configure_target target)
   target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
-  # The options follow the command line the compiler takes, not its name:
-  # clang-cl is Clang with MSVC's options. CMake names a front end only
-  # for compilers that have more than one.
+  # The options are GCC's command line, which GCC and Clang take. CMake
+  # names a front end only for compilers that have more than one: clang-cl
+  # is Clang with MSVC's, which no build here uses.
   set(front_end ${CMAKE_CXX_COMPILER_FRONTEND_VARIANT})
   if(NOT front_end)
     set(front_end ${CMAKE_CXX_COMPILER_ID})
   endif()
-  if(front_end MATCHES "^(GNU|Clang|AppleClang)$")
-    target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-      # Each entry must be the same on every compiler: no fused multiply-add.
-      -ffp-contract=off
-      $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:-Werror>)
-  elseif(front_end STREQUAL "MSVC")
-    target_compile_options(${target} PRIVATE /W4 /fp:precise
-      $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:/WX>
-      # clang-cl's /fp:precise allows fused multiply-add; cl's does not.
-      $<$<CXX_COMPILER_ID:Clang>:/clang:-ffp-contract=off>)
-    # Microsoft's C library deprecates fopen for fopen_s, which most other
-    # C libraries lack; fopen stays, and /WX must not stop on it.
-    target_compile_definitions(${target} PRIVATE _CRT_SECURE_NO_WARNINGS)
+  if(NOT front_end MATCHES "^(GNU|Clang|AppleClang)$")
+    message(FATAL_ERROR "logtable builds with GCC or Clang (GCC's command line), not ${front_end}")
   endif()
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    # Each entry must be the same on every compiler: no fused multiply-add.
+    -ffp-contract=off
+    $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:-Werror>)
   logtable_instrument_target(${target})
+endfunction()
+
+# The library's and the programs' own code throws nothing and catches
+# nothing: compiled without exceptions, it needs no C++ runtime for
+# unwinding either (clang++ otherwise names the personality routine of
+# libstdc++ even in code with nothing to unwind). An exception from the
+# C++ library, such as bad_alloc in include_text, still passes through to
+# a caller that catches it. The tests keep exceptions.
+function(logtable_no_exceptions target)
+  target_compile_options(${target} PRIVATE -fno-exceptions)
 endfunction()
 
 # AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first

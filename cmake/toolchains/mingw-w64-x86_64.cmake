@@ -19,5 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained .exe: the C++ and GCC runtimes are linked in, so the
-# program runs on a Windows machine without the MinGW DLLs beside it.
+# program runs on a Windows machine without the MinGW DLLs beside it; it
+# imports only KERNEL32.dll and msvcrt.dll (tests/windows checks the list).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
