@@ -69,8 +69,8 @@ public:
     Layout& eol() { return *this << "\r\n"; }
 
 private:
-    // The digits, after width - 1 spaces at most: the field's spaces come
-    // from the front of buf, the digits follow them.
+    // The digits, after as many of buf's leading spaces as they leave of
+    // the width (none when they fill it).
     Layout& number(int v, std::size_t width) {
         char buf[16] = {' ', ' ', ' ', ' ', ' ', ' '};
         const auto r = std::to_chars(buf + width, buf + sizeof buf, v);
