@@ -86,10 +86,11 @@ TEST_P(LookupAccuracy, ErrorIsInterpolationPlusRoundingOnly) {
                     params.dbmax, table, w.error_db, w.x, bound);
         EXPECT_LE(std::fabs(w.error_db), bound) << "table " << table << " at x=" << w.x;
     }
-    // The reference itself: each table's widest relative step is its first
-    // one, and the chord over it falls furthest below the logarithm at
-    // x = 3 (middle of 2..4), 72 (middle of 64..80) and 1404, when dbmax
-    // reaches that far.
+    // The reference itself: the chord of the logarithm falls furthest
+    // below it over the step that is widest against its x: 2..4 in table 0
+    // (over 0..2 the line starts at the level of x = 0.5 and meets the
+    // logarithm at x = 1), 64..80 and 1280..1536. The worst points are
+    // x = 3, 72 and 1404, the last when dbmax reaches that far.
     EXPECT_EQ(worst[0].interpolation_x, 3);
     EXPECT_NEAR(worst[0].interpolation_db, 20.0 * std::log10(3.0 / std::sqrt(2.0 * 4.0)), 1e-9);
     EXPECT_EQ(worst[1].interpolation_x, 72);
