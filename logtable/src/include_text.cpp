@@ -1,8 +1,8 @@
 // Kept apart from the stream writer, so that the program, which only
-// writes files, links no string code. Linked against the shared C++
-// runtime, a program that holds this code loads libstdc++ at start-up: 1.96
-// million instructions a run instead of 0.37 million (callgrind, 2048
-// 65535).
+// writes files, links no string code. A program that holds string code
+// loads libstdc++ at start-up: logtable-c, which builds its header in a
+// string, takes 1.91 million instructions a run, logtable 0.29 million
+// (callgrind, 2048 65535).
 #include "include_layout.hpp"
 #include "logtable/include_writer.hpp"
 
