@@ -2,7 +2,8 @@
 // program that links the library may set any locale, and the figures of
 // the range comments must not change. The comma locale is de_DE.UTF-8
 // where the system has it; elsewhere one is built with localedef (part of
-// the C library's tools) into a scratch folder, which LOCPATH names.
+// the C library's tools) from a definition and a character map written
+// here, into a scratch folder that LOCPATH names.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -28,6 +29,18 @@ constexpr const char* kCommaLocaleSource =
     "grouping 3;3\n"
     "END LC_NUMERIC\n";
 
+// The character map, ASCII: written here, since the system's maps come
+// with the locales package, which a machine may lack.
+std::string ascii_charmap() {
+    std::string map = "<code_set_name> ASCII_FOR_TESTS\n<comment_char> %\n<escape_char> /\nCHARMAP\n";
+    for (int c = 0; c < 128; ++c) {
+        char line[32];
+        std::snprintf(line, sizeof line, "<U%04X> /x%02x\n", static_cast<unsigned>(c), static_cast<unsigned>(c));
+        map += line;
+    }
+    return map + "END CHARMAP\n";
+}
+
 bool decimal_point_is_comma() {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.2f", 1.5);
@@ -44,8 +57,9 @@ protected:
             GTEST_SKIP() << "no de_DE.UTF-8 locale and no localedef to build a comma locale";
         }
         testsupport::write_file(dir_.path() / "comma.src", kCommaLocaleSource);
+        testsupport::write_file(dir_.path() / "ascii.cm", ascii_charmap());
         std::filesystem::create_directory(dir_.path() / "locales");
-        const auto built = testsupport::run_process({"localedef", "-i", "comma.src", "locales/comma"}, dir_.path());
+        const auto built = testsupport::run_process({"localedef", "-i", "comma.src", "-f", "ascii.cm", "locales/comma"}, dir_.path());
         const std::string locpath = (dir_.path() / "locales").string();
         ::setenv("LOCPATH", locpath.c_str(), 1);
         if (std::setlocale(LC_ALL, "comma") == nullptr || !decimal_point_is_comma()) {
