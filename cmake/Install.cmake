@@ -37,5 +37,9 @@ function(logtable_install_firmware_files folder)
 endfunction()
 
 logtable_install_firmware_files(avr
-  log10lookup.asm log10lookup_tiny.asm log10text.asm
+  log10lookup.asm log10lookup_tiny.asm log10text.asm meter.asm
   lookup_test.asm lookup_test_tiny.asm lookup_test.inc atmega328p_io.inc attiny4313_io.inc)
+
+# The Arduino sketch keeps its folder, which the IDE wants named after it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/arduino/meter DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/arduino)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/arduino/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/arduino)

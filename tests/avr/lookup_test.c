@@ -7,7 +7,10 @@
  * then "KEPT NNNNNN", the number of calls that left every register the
  * routine must keep as it was, "END NNNNNN" with the number of level
  * lines, and sleep with interrupts off, which ends a simulation. Built
- * with -D LT_EVERY_X, it tries every x from 0 to 0xFFFF instead.
+ * with -D LT_EVERY_X, it tries every x from 0 to 0xFFFF instead. Built
+ * with -D LT_TEXT (and log10text.c), it sends the text of every level from
+ * -32768 to 32767 instead, one line each, then "TEXT FF MM BB", as the
+ * avra test program does, and the "END" line.
  */
 #include <avr/interrupt.h>
 #include <avr/io.h>
@@ -65,8 +68,62 @@ static void put_word(const char* word) {
 }
 
 static uint32_t lines;
-static uint32_t kept;
 static uint8_t calibration;
+
+#ifdef LT_TEXT
+#include "log10text.h"
+
+/* log10text(level, text), called with rcall between two reads of TCNT1L
+ * as the avra test program times it: the ticks between the reads. */
+static uint8_t timed_log10text(int16_t level, char* text, uint8_t* length) {
+    register int16_t r24 __asm__("r24") = level;
+    register char* r22 __asm__("r22") = text;
+    uint8_t start;
+    uint8_t end;
+    __asm__ volatile("lds %[start], %[timer]\n\t"
+                     "rcall log10text\n\t"
+                     "lds %[end], %[timer]"
+                     : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
+                     : [timer] "i"(_SFR_MEM_ADDR(TCNT1L))
+                     : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
+    *length = (uint8_t)r24;
+    return (uint8_t)(end - start);
+}
+
+/* "TEXT FF MM BB": the fewest and most cycles of a call, and the calls
+ * (up to 0xFF) whose length was wrong or that wrote past the 8 bytes. */
+static void text_sweep(void) {
+    uint8_t fewest = 0xFF;
+    uint8_t most = 0;
+    uint8_t wrong = 0;
+    uint16_t bits = 0x8000;
+    do {
+        char text[LOG10TEXT_SIZE + 1];
+        text[LOG10TEXT_SIZE] = 0x55;
+        uint8_t length;
+        const uint8_t cycles = (uint8_t)(timed_log10text((int16_t)bits, text, &length) - calibration);
+        fewest = cycles < fewest ? cycles : fewest;
+        most = cycles > most ? cycles : most;
+        uint8_t sent = 0;
+        while (sent < LOG10TEXT_SIZE && text[sent] != '\0') {
+            put(text[sent++]);
+        }
+        put('\n');
+        ++lines;
+        if ((sent != length || text[LOG10TEXT_SIZE] != 0x55) && wrong != 0xFF) {
+            ++wrong;
+        }
+    } while (++bits != 0x8000);
+    put_word("TEXT ");
+    put_hex(fewest, 2);
+    put(' ');
+    put_hex(most, 2);
+    put(' ');
+    put_hex(wrong, 2);
+    put('\n');
+}
+#else
+static uint32_t kept;
 
 static void measure(uint16_t x) {
     const int16_t level = timed_log10lookup(x);
@@ -85,6 +142,7 @@ static void sweep(uint32_t first, uint16_t step, uint32_t last) {
         measure((uint16_t)x);
     }
 }
+#endif
 
 int main(void) {
     LT_UBRRH = 0;
@@ -98,6 +156,9 @@ int main(void) {
     TCCR1B = 1 << CS10;
     calibration = lookup_empty_ticks();
 
+#if defined(LT_TEXT)
+    text_sweep();
+#else
 #ifdef LT_EVERY_X
     sweep(0, 1, 0xFFFF);
 #else
@@ -120,7 +181,9 @@ int main(void) {
 
     put_word("KEPT ");
     put_hex(kept, 6);
-    put_word("\nEND ");
+    put('\n');
+#endif
+    put_word("END ");
     put_hex(lines, 6);
     put('\n');
 

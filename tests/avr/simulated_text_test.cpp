@@ -1,7 +1,8 @@
-// The text routines of the examples on simulated parts: every one of the
-// 65,536 levels, from -32768 up, through log10text, against the host's
-// logtable::log10text; and the cycles of a call against the figures that
-// the examples README publishes.
+// The text routines of the examples on simulated parts, in avra's syntax
+// and in C for avr-gcc: every one of the 65,536 levels, from -32768 up,
+// through log10text, against the host's logtable::log10text; and the
+// fewest and most cycles of a call against the figures that the examples
+// READMEs publish.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,15 +18,22 @@
 
 namespace {
 
+enum class Toolchain { avra, avr_gcc };
+
 // A build of a test program that sends the text of every level, one line
 // each, then "TEXT FF MM BB" (the fewest and most cycles of a call, rcall
 // and ret included, and the calls whose returned length was wrong, in hex)
-// and "END NNNNNN" (the number of texts).
+// and "END NNNNNN" (the number of texts): examples/avr/lookup_test.inc by
+// avra, or tests/avr/lookup_test.c with examples/avr-gcc/log10text.c by
+// avr-gcc, each with LT_TEXT.
 struct TextBuild {
     const char* name;
-    const char* simavr_core;  // simavr -m
-    const char* program;      // in examples/avr, assembled with LT_TEXT
-    int fewest_cycles;        // as published, counted from the instruction timings
+    Toolchain toolchain;
+    const char* core;          // simavr -m, avr-gcc -mmcu
+    const char* avra_program;  // in examples/avr
+    // As the READMEs publish them: for avra's routine counted from the
+    // instruction timings, for the C one measured (they are avr-gcc 5.4's).
+    int fewest_cycles;
     int most_cycles;
 };
 
@@ -36,16 +44,33 @@ std::string build_name(const testing::TestParamInfo<TextBuild>& info) { return i
 class SimulatedText : public testing::TestWithParam<TextBuild> {};
 
 TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
-    if (!avrtest::avra_and_simavr_present()) {
-        GTEST_SKIP() << "avra or simavr is not installed";
-    }
     const TextBuild& build = GetParam();
     const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate(*logtable::make_params(2048, 65535), dir));
-    ASSERT_NO_FATAL_FAILURE(
-        avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + build.program, dir, {"LT_TEXT"}));
+    const logtable::TableParams params = *logtable::make_params(2048, 65535);
+    std::string program = "program.hex";
+    if (build.toolchain == Toolchain::avra) {
+        if (!avrtest::avra_and_simavr_present()) {
+            GTEST_SKIP() << "avra or simavr is not installed";
+        }
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
+        ASSERT_NO_FATAL_FAILURE(
+            avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + build.avra_program, dir, {"LT_TEXT"}));
+    } else {
+        if (!avrtest::avr_gcc_and_simavr_present()) {
+            GTEST_SKIP() << "avr-gcc or simavr is not installed";
+        }
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
+        const std::string tests = AVR_TEST_DIR;
+        const std::string examples = AVR_GCC_EXAMPLE_DIR;
+        ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
+            build.core,
+            {tests + "/lookup_test.c", tests + "/lookup_timing.S", examples + "/log10lookup.S",
+             examples + "/log10text.c"},
+            dir, {"LT_TEXT"}));
+        program = "program.elf";
+    }
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(build.simavr_core, dir, lines));
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(build.core, dir, lines, program));
 
     constexpr std::size_t levels = 65536;
     ASSERT_EQ(lines.size(), levels + 2) << (lines.empty() ? "" : lines.back());
@@ -68,8 +93,10 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, SimulatedText,
-    testing::Values(TextBuild{"avra_ATmega328P", "atmega328p", "lookup_test.asm", 72, 153},
-                    TextBuild{"avra_ATtiny4313", "attiny4313", "lookup_test_tiny.asm", 72, 153}),
+    testing::Values(TextBuild{"avra_ATmega328P", Toolchain::avra, "atmega328p", "lookup_test.asm", 72, 153},
+                    TextBuild{"avra_ATtiny4313", Toolchain::avra, "attiny4313", "lookup_test_tiny.asm", 72, 153},
+                    TextBuild{"avr_gcc_ATmega328P", Toolchain::avr_gcc, "atmega328p", nullptr, 61, 186},
+                    TextBuild{"avr_gcc_ATtiny4313", Toolchain::avr_gcc, "attiny4313", nullptr, 112, 237}),
     build_name);
 
 }  // namespace

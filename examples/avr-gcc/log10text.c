@@ -1,0 +1,62 @@
+/* log10text for avr-gcc: the same text as log10text.asm, the routine for
+ * avra in the avr folder beside this one, whose comments describe the
+ * arithmetic: the magnitude of the level holds the whole dB in its high
+ * byte and the fraction g in its low byte, whose hundredths, (100 g + 128)
+ * >> 8, round half up for a level of zero or more, and (100 g + 127) >> 8
+ * half down for a negative one, which rounds the level half up. The digits
+ * come from subtracting tens, as there: no division. */
+#include "log10text.h"
+
+uint8_t log10text(int16_t level, char *text)
+{
+    char *p = text;
+    uint16_t magnitude = (uint16_t)level;
+    uint8_t rounding = 128;
+    if (level < 0) {
+        magnitude = (uint16_t)(0u - magnitude); /* -32768 gives 0x8000 */
+        rounding = 127;
+    }
+    uint8_t whole = (uint8_t)(magnitude >> 8);
+    const uint8_t fraction = (uint8_t)magnitude;
+#ifdef __AVR_HAVE_MUL__
+    const uint16_t scaled = (uint16_t)(fraction * 100u + rounding);
+#else
+    /* 100 g as 4 g + 32 g + 64 g: a multiply would be a library call. */
+    const uint16_t g4 = (uint16_t)fraction << 2;
+    const uint16_t scaled = (uint16_t)(g4 + (g4 << 3) + (g4 << 4) + rounding);
+#endif
+    uint8_t hundredths = (uint8_t)(scaled >> 8);
+    if (hundredths == 100) { /* only from a fraction of 255/256 */
+        hundredths = 0;
+        ++whole;
+    }
+    if (rounding == 127 && (whole | hundredths) != 0) {
+        *p++ = '-';
+    }
+    /* A tens digit of 0 is left out unless a hundreds digit leads. */
+    char leading_zero = '0';
+    if (whole >= 100) {
+        *p++ = '1';
+        whole -= 100;
+        leading_zero = 0;
+    }
+    char tens = '0';
+    while (whole >= 10) {
+        whole -= 10;
+        ++tens;
+    }
+    if (tens != leading_zero) {
+        *p++ = tens;
+    }
+    *p++ = (char)('0' + whole);
+    *p++ = '.';
+    tens = '0';
+    while (hundredths >= 10) {
+        hundredths -= 10;
+        ++tens;
+    }
+    *p++ = tens;
+    *p++ = (char)('0' + hundredths);
+    *p = '\0';
+    return (uint8_t)(p - text);
+}
