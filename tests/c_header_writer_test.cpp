@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files.hpp"
 #include "logtable/include_writer.hpp"
 #include "table_tests.hpp"
 #include "table_text.hpp"
@@ -57,15 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CHeaderText, testing::ValuesIn(testsupport::tabl
 
 TEST(WriteCHeader, WritesTheTextToTheStream) {
     const TableParams params = testsupport::params_of(2048, 65535);
-    std::FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    logtable::write_c_header(stream, params);
-    std::rewind(stream);
-    std::string written;
-    for (int c; (c = std::fgetc(stream)) != EOF;) {
-        written += static_cast<char>(c);
-    }
-    std::fclose(stream);
+    const std::string written =
+        testsupport::bytes_written([&](std::FILE* stream) { logtable::write_c_header(stream, params); });
     EXPECT_EQ(written, logtable::c_header_text(params));
 }
 

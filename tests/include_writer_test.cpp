@@ -145,17 +145,10 @@ TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
 }
 
 TEST(WriteInclude, WritesTheTextToTheStream) {
-    std::FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    logtable::write_include(stream, params_of(5000, 1535));
-    std::rewind(stream);
-    std::string written;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, stream)) > 0;) {
-        written.append(buf, n);
-    }
-    std::fclose(stream);
-    EXPECT_EQ(written, logtable::include_text(params_of(5000, 1535)));
+    const TableParams params = params_of(5000, 1535);
+    const std::string written =
+        testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include(stream, params); });
+    EXPECT_EQ(written, logtable::include_text(params));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files.hpp"
 #include "logtable/c_header_writer.hpp"
 #include "logtable/include_writer.hpp"
 #include "process.hpp"
@@ -113,16 +114,8 @@ TEST_F(CommaLocale, ChangesNoByteOfTheFiles) {
         EXPECT_EQ(first_difference(in_comma.include, in_c.include), "");
         EXPECT_EQ(first_difference(in_comma.header, in_c.header), "");
 
-        std::FILE* stream = std::tmpfile();
-        ASSERT_NE(stream, nullptr);
-        logtable::write_include(stream, params);
-        std::rewind(stream);
-        std::string written;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, stream)) > 0;) {
-            written.append(buf, n);
-        }
-        std::fclose(stream);
+        const std::string written =
+            testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include(stream, params); });
         EXPECT_EQ(first_difference(written, in_c.include), "");
     }
 }
