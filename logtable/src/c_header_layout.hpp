@@ -1,0 +1,109 @@
+// The layout of logarithm.h, written once for every kind of output (a
+// Sink as in sinks.hpp), from the numeric segment plan. Lines end in LF.
+#ifndef LOGTABLE_SRC_C_HEADER_LAYOUT_HPP
+#define LOGTABLE_SRC_C_HEADER_LAYOUT_HPP
+
+#include "include_layout.hpp"
+#include "logtable/segment_plan.hpp"
+
+namespace logtable::detail {
+
+// "TLog10p1" for table 0, as the include file labels it.
+template <class Sink>
+void table_name(Layout<Sink>& t, const TableSegment& s) {
+    t << "TLog10p" << s.number + 1;
+}
+
+// "table 1: x = 64, 80, ... 1280"
+template <class Sink>
+void describe(Layout<Sink>& t, const TableSegment& s) {
+    t << "table " << s.number << ": x = " << s.first_x << ", " << s.first_x + s.step << ", ... "
+      << entry_x(s, entry_count(s) - 1);
+}
+
+template <class Sink>
+void write_symbols(Layout<Sink>& t, const TableParams& params) {
+    t << "#define log10rm " << params.db0 << " /* x value for y = 0 dB */\n"
+      << "#define log10rs0 " << log10rs0 << " /* table 0 step */\n"
+      << "#define log10rr0 " << log10rr0 << " /* table 0 max */\n"
+      << "#define log10rs1 " << log10rs1 << " /* table 1 step */\n"
+      << "#define log10rr1 " << log10rr1 << " /* table 1 max */\n"
+      << "#define log10rr2 " << params.dbmax << " /* table 2 max */\n";
+}
+
+// One table for the assembler, in a section of its own in a COMDAT group
+// named after it: every assembler file that includes the header makes
+// the table, and the linker keeps one.
+template <class Sink>
+void write_table_data(Layout<Sink>& t, const TableSegment& s, const TableParams& params) {
+    constexpr int values_per_line = 8;
+    const int n = entry_count(s);
+    t << "\n/* ";
+    describe(t, s);
+    t << " */\n\t.pushsection .progmem.data.";
+    table_name(t, s);
+    t << ",\"aG\",@progbits,";
+    table_name(t, s);
+    t << ",comdat\n\t.global\t";
+    table_name(t, s);
+    t << "\n\t.type\t";
+    table_name(t, s);
+    t << ", @object\n\t.size\t";
+    table_name(t, s);
+    t << ", " << 2 * n << "\n";
+    table_name(t, s);
+    t << ":";
+    for (int i = 0; i < n; ++i) {
+        t << (i % values_per_line == 0 ? "\n\t.word\t" : ",");
+        t.padded(entry_value(s, entry_x(s, i), params));
+    }
+    t << "\n\t.popsection\n";
+}
+
+// C and C++ give a variable at file scope the same symbol as the
+// assembler's label, so the declarations need no extern "C".
+template <class Sink>
+void write_declarations(Layout<Sink>& t, const SegmentPlan& plan) {
+    t << "\n#include <stdint.h>\n\n"
+         "/* In program memory: read entry i with pgm_read_word(&TLog10p1[i]). */\n";
+    for (const TableSegment& s : plan) {
+        t << "extern const int16_t ";
+        table_name(t, s);
+        t << "[" << entry_count(s) << "]; /* ";
+        describe(t, s);
+        t << " */\n";
+    }
+}
+
+template <class Sink>
+void write_c_header_layout(Sink& sink, const TableParams& params) {
+    const SegmentPlan plan = make_segments(params);
+    Layout<Sink> t(sink);
+    t << "/* logarithm.h, written by logtable-c " << params.db0 << " " << params.dbmax << ":\n"
+      << " * y = 20*log10(x/" << params.db0 << ") for a 16-bit x, in 8.8 fixed point (256 units a dB),\n"
+      << " * in three tables with steps " << log10rs0 << ", " << log10rs1 << " and " << table2_step
+      << ", covering x up to " << params.dbmax << ".\n"
+      << " * The same symbols and entries as the logarithm.txt of logtable " << params.db0 << " "
+      << params.dbmax << ".\n"
+      << " *\n"
+         " * C and C++ read the symbols as integer constants, and the tables, which\n"
+         " * lie in program memory, with pgm_read_word. An assembler file (.S) that\n"
+         " * includes this header, such as log10lookup.S, also assembles the table\n"
+         " * data; the linker keeps one copy however many do.\n"
+         " */\n"
+         "#ifndef LOGARITHM_H\n"
+         "#define LOGARITHM_H\n\n";
+    write_symbols(t, params);
+    t << "\n#ifdef __ASSEMBLER__\n";
+    for (const TableSegment& s : plan) {
+        write_table_data(t, s, params);
+    }
+    t << "\n#else\n";
+    write_declarations(t, plan);
+    t << "\n#endif /* __ASSEMBLER__ */\n"
+         "\n#endif /* LOGARITHM_H */\n";
+}
+
+}  // namespace logtable::detail
+
+#endif
