@@ -1,0 +1,219 @@
+// The price of floats: the loop of tests/avr/level_cost.c built with
+// avr-gcc for the ATmega328P with the table routine, with
+// lrintf(20 * log10f(x / db0) * 256), and with neither, run on simavr. The
+// cycles of a call, the flash each way adds and the worst error against
+// the exact level must be those of the README's table of the two, within
+// the tolerance stated below for the float side's cycles, which vary with x.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "logtable/lookup.hpp"
+#include "process.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+const std::string project_dir =
+    std::filesystem::path(AVR_EXAMPLE_DIR).parent_path().parent_path().string();
+
+// The float side's fewest and most cycles may lie this far, as a share,
+// from the README's: they depend on the x the loop tries.
+constexpr double float_cycles_tolerance = 0.03;
+
+struct Call {
+    int x;
+    int level;
+    int cycles;
+};
+
+struct Build {
+    std::vector<Call> calls;
+    long flash = 0;       // .text and .data of the program, in bytes
+    long stub_bytes = 0;  // the baseline's cost_level
+    long routine_bytes = 0;
+    long table_bytes = 0;
+};
+
+long hex(const std::string& s) { return std::strtol(s.c_str(), nullptr, 16); }
+
+// avr-size -A: the sizes of the sections that go into flash.
+long flash_of(const testsupport::ScratchDir& dir) {
+    const auto sized = testsupport::run_process({"avr-size", "-A", "program.elf"}, dir.path());
+    std::istringstream in(sized.out);
+    long flash = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string section;
+        long size = 0;
+        if (fields >> section >> size && (section == ".text" || section == ".data")) {
+            flash += size;
+        }
+    }
+    return flash;
+}
+
+// avr-nm -S: the size of each symbol that the filter names.
+long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names) {
+    const auto listed = testsupport::run_process({"avr-nm", "-S", "program.elf"}, dir.path());
+    std::istringstream in(listed.out);
+    std::string line;
+    long bytes = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string address, size, type, name;
+        if (fields >> address >> size >> type >> name &&
+            std::find(names.begin(), names.end(), name) != names.end()) {
+            bytes += hex(size);
+        }
+    }
+    return bytes;
+}
+
+void run_way(const std::string& way, Build& run) {
+    const testsupport::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(2048, 65535), dir));
+    std::vector<std::string> sources{std::string(AVR_TEST_DIR) + "/level_cost.c"};
+    if (way == "COST_TABLE") {
+        sources.push_back(std::string(AVR_GCC_EXAMPLE_DIR) + "/log10lookup.S");
+    }
+    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc("atmega328p", sources, dir, {way}));
+    run.flash = flash_of(dir);
+    run.stub_bytes = symbol_bytes(dir, {"cost_level"});
+    run.routine_bytes = symbol_bytes(dir, {"log10lookup"});
+    run.table_bytes = symbol_bytes(dir, {"TLog10p1", "TLog10p2", "TLog10p3"});
+
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate("atmega328p", dir, lines, "program.elf"));
+    for (const std::string& line : lines) {
+        if (line.size() == 14 && line[4] == ' ' && line[9] == ' ') {
+            const long level = hex(line.substr(5, 4));
+            run.calls.push_back({static_cast<int>(hex(line.substr(0, 4))),
+                                 static_cast<int>(level >= 0x8000 ? level - 0x10000 : level),
+                                 static_cast<int>(hex(line.substr(10, 4)))});
+        }
+    }
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.back().rfind("END ", 0), 0U) << lines.back();
+    ASSERT_EQ(hex(lines.back().substr(4)), static_cast<long>(run.calls.size())) << lines.back();
+    ASSERT_GT(run.calls.size(), 500U);
+}
+
+// The numbers in a cell of the README's table: "2,301 to 3,380" gives
+// 2301 and 3380, "0.51 dB (x = 3)" gives 0.51 and 3.
+std::vector<double> numbers_in(const std::string& cell) {
+    std::vector<double> numbers;
+    std::string digits;
+    for (std::size_t i = 0; i <= cell.size(); ++i) {
+        const char c = i < cell.size() ? cell[i] : ' ';
+        const bool inside = !digits.empty();
+        if ((c >= '0' && c <= '9') || (inside && (c == '.' || c == ',') && i + 1 < cell.size() &&
+                                       cell[i + 1] >= '0' && cell[i + 1] <= '9')) {
+            if (c != ',') {
+                digits += c;
+            }
+        } else if (inside) {
+            numbers.push_back(std::strtod(digits.c_str(), nullptr));
+            digits.clear();
+        }
+    }
+    return numbers;
+}
+
+// The table between "<!-- price of floats -->" and the next blank line:
+// the row that begins with label, its two figure cells (table, float).
+std::vector<std::vector<double>> readme_row(const std::string& label) {
+    std::istringstream in(testsupport::read_file(project_dir + "/README.md"));
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == "<!-- price of floats -->") {
+            inside = true;
+        } else if (inside && line.empty()) {
+            break;
+        } else if (inside && line.rfind("| " + label + " |", 0) == 0) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line.substr(1));
+            std::string cell;
+            while (std::getline(fields, cell, '|')) {
+                cells.push_back(cell);
+            }
+            if (cells.size() >= 3) {
+                return {numbers_in(cells[1]), numbers_in(cells[2])};
+            }
+        }
+    }
+    return {};
+}
+
+// The worst |level - 256 * 20 log10(x / db0)| over the calls, in dB, and
+// its x.
+std::pair<double, int> worst_error(const std::vector<Call>& calls) {
+    double worst = 0;
+    int at = 0;
+    for (const Call& c : calls) {
+        const double error = std::fabs(c.level / 256.0 - 20 * std::log10(c.x / 2048.0));
+        if (error > worst) {
+            worst = error;
+            at = c.x;
+        }
+    }
+    return {worst, at};
+}
+
+TEST(PriceOfFloats, TheReadmeShowsTheMeasuredFigures) {
+    if (!avrtest::avr_gcc_and_simavr_present() || !testsupport::on_path("avr-size") ||
+        !testsupport::on_path("avr-nm")) {
+        GTEST_SKIP() << "avr-gcc, binutils-avr or simavr is not installed";
+    }
+    Build base;
+    Build table;
+    Build floats;
+    ASSERT_NO_FATAL_FAILURE(run_way("COST_NEITHER", base));
+    ASSERT_NO_FATAL_FAILURE(run_way("COST_TABLE", table));
+    ASSERT_NO_FATAL_FAILURE(run_way("COST_FLOAT", floats));
+
+    // The table way gives the host's levels: it is the routine.
+    const logtable::LookupTables tables = logtable::make_lookup_tables(*logtable::make_params(2048, 65535));
+    for (const Call& c : table.calls) {
+        ASSERT_EQ(c.level, logtable::log10lookup(tables, static_cast<std::uint16_t>(c.x))) << "x = " << c.x;
+    }
+
+    const auto cycles = readme_row("Cycles a call");
+    const auto flash = readme_row("Flash");
+    const auto error = readme_row("Worst error");
+    ASSERT_EQ(cycles.size(), 2U) << "no row \"Cycles a call\" in the README's price of floats";
+    ASSERT_EQ(flash.size(), 2U) << "no row \"Flash\"";
+    ASSERT_EQ(error.size(), 2U) << "no row \"Worst error\"";
+
+    const auto by_cycles = [](const Call& a, const Call& b) { return a.cycles < b.cycles; };
+    const auto [table_fewest, table_most] = std::minmax_element(table.calls.begin(), table.calls.end(), by_cycles);
+    EXPECT_EQ(cycles[0], (std::vector<double>{double(table_fewest->cycles), double(table_most->cycles)}));
+    const auto [float_fewest, float_most] = std::minmax_element(floats.calls.begin(), floats.calls.end(), by_cycles);
+    ASSERT_EQ(cycles[1].size(), 2U);
+    EXPECT_NEAR(float_fewest->cycles, cycles[1][0], cycles[1][0] * float_cycles_tolerance);
+    EXPECT_NEAR(float_most->cycles, cycles[1][1], cycles[1][1] * float_cycles_tolerance);
+
+    // What each way adds to a program with no level function at all.
+    const long without = base.flash - base.stub_bytes;
+    EXPECT_EQ(flash[0], (std::vector<double>{double(table.flash - without), double(table.routine_bytes),
+                                             double(table.table_bytes)}));
+    EXPECT_EQ(flash[1], std::vector<double>{double(floats.flash - without)});
+
+    const auto [table_error, table_at] = worst_error(table.calls);
+    const auto [float_error, float_at] = worst_error(floats.calls);
+    ASSERT_EQ(error[0].size(), 2U);
+    EXPECT_NEAR(error[0][0], table_error, 0.005) << "at x = " << table_at;
+    EXPECT_EQ(error[0][1], table_at);
+    ASSERT_EQ(error[1].size(), 1U);
+    EXPECT_NEAR(error[1][0], float_error, 0.0005) << "at x = " << float_at;
+}
+
+}  // namespace
