@@ -1,8 +1,10 @@
-/* A minimal program around log10lookup for an ATmega328P at 16 MHz: after
- * reset (avr-libc's start-up code sets the stack and calls main), set up
- * the USART for 115200 baud 8N1, send "x level" for a few x, the level in
- * units of 1/256 dB, one line each, then sleep. README.md gives the lines
- * that build and run it.
+/* A level meter for an ATmega328P at 16 MHz, around log10lookup and
+ * log10text: after reset (avr-libc's start-up code lays out the vector
+ * table, sets the stack and calls main), set up the USART for 115200 baud
+ * 8N1, and for each x send "X: LEVEL dB", such as "2048: 0.00 dB", one line
+ * each. A meter reads x from its ADC, through a peak or RMS detector, and
+ * loops for ever; this program takes its x from a list and then sleeps.
+ * README.md gives the lines that build and run it.
  */
 #include <avr/interrupt.h>
 #include <avr/io.h>
@@ -10,6 +12,7 @@
 #include <stdint.h>
 
 #include "log10lookup.h"
+#include "log10text.h"
 #include "logarithm.h"
 
 static void put(char c) {
@@ -18,17 +21,19 @@ static void put(char c) {
     UDR0 = (uint8_t)c;
 }
 
-static void put_number(int32_t v) {
-    char digits[6];
-    uint8_t n = 0;
-    uint32_t u = v < 0 ? (uint32_t)-v : (uint32_t)v;
-    if (v < 0) {
-        put('-');
+static void put_string(const char* s) {
+    while (*s != '\0') {
+        put(*s++);
     }
+}
+
+static void put_decimal(uint16_t v) {
+    char digits[5];
+    uint8_t n = 0;
     do {
-        digits[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+        digits[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
     while (n > 0) {
         put(digits[--n]);
     }
@@ -41,13 +46,16 @@ int main(void) {
     UCSR0B = 1 << TXEN0;
     UCSR0C = (1 << UCSZ01) | (1 << UCSZ00);
 
-    /* x = db0 gives 0 dB; every doubling of x adds 6.02 dB (1541 units). */
-    static const uint16_t xs[] = {0, 1, 64, 1280, log10rm / 2, log10rm, log10rr2};
+    /* From the first table to the top of the last; x = db0
+     * (log10rm) gives 0.00 dB. */
+    static const uint16_t xs[] = {1, 3, 10, 64, 100, 1000, 1280, log10rm, 4096, 20480, 65535};
     for (uint8_t i = 0; i < sizeof xs / sizeof xs[0]; ++i) {
-        put_number(xs[i]);
-        put(' ');
-        put_number(log10lookup(xs[i]));
-        put('\n');
+        char text[LOG10TEXT_SIZE];
+        log10text(log10lookup(xs[i]), text);
+        put_decimal(xs[i]);
+        put_string(": ");
+        put_string(text);
+        put_string(" dB\n");
     }
 
     /* Let the last byte leave, then sleep with interrupts off: the end

@@ -82,7 +82,7 @@ text:	.byte	8			; log10text writes here
 .include "log10lookup.asm"
 .include "log10text.asm"
 
-; The x values the loop measures, from below table 1 to the top of table 2;
+; The x values the loop measures, from table 0 to the top of table 2;
 ; db0 (log10rm) gives 0.00 dB.
 xs:
 	.dw	1, 3, 10, 64, 100, 1000, 1280, log10rm, 4096, 20480, 65535

@@ -2,9 +2,9 @@
 // header compiles without a warning as C and C++ for the AVR and as C++ on
 // the host; a program of several files that include it holds each table
 // once, with the entries of the table code, and the routine in the flash
-// words that the README gives; and the example program builds and runs as
-// its README says. Skipped where avr-gcc (or simavr) is missing; the host
-// compiler's case always runs.
+// words that the README gives. (meter_example_test.cpp builds and runs the
+// example program as its README says.) Skipped where avr-gcc (or simavr)
+// is missing; the host compiler's case always runs.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -190,73 +190,5 @@ TEST_P(LinkedProgram, HoldsEachTableOnceAndTheRoutineInItsWords) {
 std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.mmcu; }
 
 INSTANTIATE_TEST_SUITE_P(Parts, LinkedProgram, testing::ValuesIn(parts), part_name);
-
-// The lines of the README between "<!-- build: app -->" and "<!-- end build -->"
-// without the fence, and the lines of the next fenced block after it.
-void readme_blocks(std::vector<std::string>& commands, std::vector<std::string>& output) {
-    std::istringstream in(testsupport::read_file(gcc_example_dir + "/README.md"));
-    enum { before, in_build, after_build, in_output, done } state = before;
-    for (std::string line; std::getline(in, line) && state != done;) {
-        const bool fence = line.rfind("```", 0) == 0;
-        if (state == before && line == "<!-- build: app -->") {
-            state = in_build;
-        } else if (state == in_build && line == "<!-- end build -->") {
-            state = after_build;
-        } else if (state == in_build && !fence) {
-            commands.push_back(line);
-        } else if (state == after_build && fence) {
-            state = in_output;
-        } else if (state == in_output) {
-            if (fence) {
-                state = done;
-            } else {
-                output.push_back(line);
-            }
-        }
-    }
-}
-
-// The README's minimal program, built and run by the README's own lines in
-// a copy of the folder: it prints what the README shows, and every level
-// is the host-side lookup's for the pair that the README's logtable-c line
-// names.
-TEST(AvrGccExample, BuildsAndRunsAsTheReadmeShows) {
-    if (!avrtest::avr_gcc_and_simavr_present()) {
-        GTEST_SKIP() << "avr-gcc or simavr is not installed";
-    }
-    std::vector<std::string> commands;
-    std::vector<std::string> shown;
-    readme_blocks(commands, shown);
-    ASSERT_EQ(commands.size(), 3U);
-    ASSERT_EQ(commands[0].rfind("logtable-c ", 0), 0U) << commands[0];
-    ASSERT_FALSE(shown.empty());
-
-    const testsupport::ScratchDir dir;
-    for (const char* name : {"app.c", "log10lookup.S", "log10lookup.h"}) {
-        testsupport::write_file(dir.path() / name, testsupport::read_file(gcc_example_dir + "/" + name));
-    }
-    const std::string program_dir = std::filesystem::path(LOGTABLE_C_EXE).parent_path().string();
-    std::string script = "set -e\nPATH='" + program_dir + "':\"$PATH\"\n";
-    for (const std::string& command : commands) {
-        script += command + "\n";
-    }
-    const auto ran = run_process({"sh", "-c", script}, dir.path());
-    ASSERT_EQ(ran.exit_status, 0) << describe(ran);
-    const std::vector<std::string> printed = avrtest::uart_lines(ran.err);
-    EXPECT_EQ(printed, shown);
-
-    std::istringstream pair(commands[0].substr(11));
-    int db0 = 0;
-    int dbmax = 0;
-    ASSERT_TRUE(pair >> db0 >> dbmax) << commands[0];
-    const logtable::LookupTables tables = logtable::make_lookup_tables(testsupport::params_of(db0, dbmax));
-    for (const std::string& line : printed) {
-        std::istringstream fields(line);
-        int x = -1;
-        int level = 0;
-        ASSERT_TRUE(fields >> x >> level) << line;
-        EXPECT_EQ(level, logtable::log10lookup(tables, static_cast<std::uint16_t>(x))) << line;
-    }
-}
 
 }  // namespace

@@ -126,6 +126,7 @@ std::string example_name(const testing::TestParamInfo<MeterExample>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                          testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}},
+                                         MeterExample{"avr-gcc", "avr-gcc/README.md", {"avr-gcc", "simavr"}},
                                          MeterExample{"arduino",
                                                       "arduino/README.md",
                                                       {"make", "avr-gcc", "simavr", "/usr/share/arduino/Arduino.mk",

@@ -15,7 +15,7 @@
 #include "log10text.h"
 #include "logarithm.h"
 
-// From below the second table to the top of the third; db0 (log10rm)
+// From the first table to the top of the last; db0 (log10rm)
 // gives 0.00 dB.
 const uint16_t xs[] = {1, 3, 10, 64, 100, 1000, 1280, log10rm, 4096, 20480, 65535};
 uint8_t next_x;
