@@ -1,58 +1,54 @@
 #!/usr/bin/env bash
-# The README's set-up on a machine that has nothing: builds a minimal
-# Debian 12 root with mmdebstrap, installs the Debian package built by
-# .ci/package.sh there and runs it, then runs the README's two quick-start
-# lines in a clean clone, exactly as README.md writes them (taken from
-# between their markers). Fails if a step fails or if any test is skipped.
-# Must run as root (chroot, mount). KEEP_ROOT=1 keeps the root afterwards.
+# The README's set-up on a machine that has nothing: a minimal Debian 12
+# root from mmdebstrap, where, exactly as README.md writes them (taken from
+# between their markers, in the README of the commit that is cloned):
+#   - as a normal user, before anything is installed: tools/install-deps.sh
+#     without sudo must print the apt-get line for root, and fail;
+#   - as root in a clean clone: the Install section's package line (the
+#     packaging tools, the packages built there and installed with apt),
+#     then the installed program and manual page; quick-start line 1 and
+#     the Install section's line for a build; quick-start line 2, where no
+#     test may be skipped;
+#   - as a normal user in a clone of its own: quick-start line 2, where
+#     only the tests that need real root (RootOnly*) may be skipped;
+#   - the library package, used by the package test's consumer project.
+# Must run as root (mmdebstrap, namespaces). KEEP_ROOT=1 keeps the root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+user=tester
 
-arch=$(dpkg --print-architecture)
-debs=(build/package/logtable_*_"$arch".deb)
-devdebs=(build/package/logtable-dev_*_"$arch".deb)
-[[ -f ${debs[0]} && -f ${devdebs[0]} ]] || {
-  echo "no packages in build/package/: run .ci/package.sh first" >&2; exit 1; }
-
-# One line of shell between "<!-- quick-start: NAME -->" and the next
-# "<!-- end quick-start -->", code fences left out, from the README of the
-# commit that the root gets a clone of.
+# One line of shell between "<!-- MARKER -->" and the next
+# "<!-- end KIND -->" (KIND the marker's word before the colon), code fences
+# left out, from the README of the commit that the root gets a clone of.
 readme_line() {
   local lines
-  lines=$(awk -v start="<!-- quick-start: $1 -->" '
+  lines=$(awk -v start="<!-- $1 -->" -v end="<!-- end ${1%%:*} -->" '
       $0 == start { on = 1; next }
-      on && $0 == "<!-- end quick-start -->" { exit }
+      on && $0 == end { exit }
       on && !/^```/ && NF { print }' <(git show HEAD:README.md))
   if [[ -z $lines || $(wc -l <<<"$lines") -ne 1 ]]; then
-    echo "README.md: no single quick-start line \"$1\"" >&2
+    echo "README.md: no single line \"$1\"" >&2
     return 1
   fi
   printf '%s\n' "$lines"
 }
-program_line=$(readme_line program)
-tests_line=$(readme_line tests)
+package_line=$(readme_line "install: package")
+program_line=$(readme_line "quick-start: program")
+install_line=$(readme_line "install: build")
+tests_line=$(readme_line "quick-start: tests")
 
 root=$(mktemp -d /var/tmp/logtable-fresh.XXXXXX)
 log=$root.log
 
-# Every exit path: stop what still runs in the root (a wineserver, say),
-# unmount what was mounted there (by the tests too), deepest first, and
-# remove the root only when nothing is mounted in it any more.
+# Every step runs in namespaces of its own (below), so nothing it started
+# outlives it and nothing it mounted is left: the root is plain files.
 cleanup() {
-  local status=$? pid target
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [[ $(readlink "/proc/$pid/root" 2>/dev/null) == "$root" ]] && kill -KILL "$pid" 2>/dev/null || true
-  done
-  for target in $(findmnt -rn -o TARGET | grep -F "$root/" | sort -r); do
-    umount "$target" 2>/dev/null || umount -l "$target" || true
-  done
+  local status=$?
   if ((status != 0)) && [[ -s $log ]]; then
-    echo "fresh machine: the suite's output is in $log" >&2
+    echo "fresh machine: the last step's output is in $log" >&2
   fi
-  if findmnt -rn -o TARGET | grep -qF "$root/"; then
-    echo "fresh machine: mounts left under $root; not removing it" >&2
-  elif [[ ${KEEP_ROOT:-0} == 1 ]]; then
+  if [[ ${KEEP_ROOT:-0} == 1 ]]; then
     echo "fresh machine: root kept in $root"
   else
     rm -rf "$root"
@@ -63,77 +59,140 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
+# Makes the root the whole file system of what follows and runs it: the
+# host's devices, a sysfs, a shared-memory folder (Wine) and the /proc of
+# a PID namespace of its own, then pivot_root into it and the old root
+# detached. Not chroot: a process in a chroot may not create a user
+# namespace, which the tests do as a normal user.
+enter_root='
+  require "syscall.ph";
+  my $root = shift;
+  for my $args (["--rbind", $root, $root], ["--rbind", "/dev", "$root/dev"],
+                ["-t", "sysfs", "sysfs", "$root/sys"], ["-t", "tmpfs", "tmpfs", "$root/dev/shm"]) {
+    system("mount", @$args) == 0 or die "mount @$args failed\n";
+  }
+  my ($new, $old, $detached) = (".", "mnt", "/mnt");
+  chdir $root or die "$root: $!\n";
+  syscall(&SYS_pivot_root, $new, $old) == 0 or die "pivot_root: $!\n";
+  chdir "/" or die "/: $!\n";
+  syscall(&SYS_umount2, $detached, 2) == 0 or die "umount /mnt: $!\n";  # MNT_DETACH
+  exec @ARGV or die "$ARGV[0]: $!\n";
+'
+
+# Runs a line of shell in the root as USER (root, or the normal user), in
+# USER's home, with a clean environment. The line's processes end with it.
+in_root() {
+  local as=$1 line=$2 home=/root
+  [[ $as == root ]] || home=/home/$as
+  unshare --mount --pid --fork --propagation private --mount-proc="$root/proc" \
+    perl -e "$enter_root" "$root" \
+    /usr/bin/setpriv --reuid="$as" --regid="$as" --init-groups \
+    /usr/bin/env -i HOME="$home" USER="$as" LOGNAME="$as" TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    bash -c "cd && $line" </dev/null
+}
+
 step() { printf '\n== %s\n' "$*"; }
 timings=()
 timed() {
   local name=$1 start=$SECONDS; shift
   "$@"
-  timings+=("$(printf '%-34s %4d s' "$name" $((SECONDS - start)))")
-}
-
-in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c "$1"
+  timings+=("$(printf '%-36s %4d s' "$name" $((SECONDS - start)))")
 }
 
 make_root() {
   rmdir "$root"
   mmdebstrap --quiet --variant=apt bookworm "$root"
-  # What the tests need: processes, devices, a shared-memory folder (Wine)
-  # and the kernel's view of itself; each tmpfs the tests mount goes below.
-  mount -t proc proc "$root/proc"
-  mount -t sysfs sysfs "$root/sys"
-  mount --bind /dev "$root/dev"
-  mount --bind /dev/pts "$root/dev/pts"
-  mount -t tmpfs tmpfs "$root/dev/shm"
-  # A clean clone: what is committed, nothing else.
+  # Clean clones: what is committed, nothing else; one for root and one
+  # for the normal user, who owns it.
   git clone --quiet "$repo" "$root/root/logtable"
-  cp "${debs[0]}" "${devdebs[0]}" "$root/tmp/"
+  in_root root "useradd --create-home --user-group --shell /bin/bash $user"
+  git clone --quiet "$repo" "$root/home/$user/logtable"
+  chown -R --reference="$root/home/$user" "$root/home/$user/logtable"
 }
 
-install_package() {
-  in_root "cd /tmp && apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "${debs[0]}")"
-  in_root 'cd "$(mktemp -d)" && logtable 2048 65535 && cmp logarithm.txt /root/logtable/tests/fixtures/logarithm_2048_65535.txt && echo "the installed program writes the expected file"'
+# Before root installs anything: the normal user, who has no sudo there,
+# is told the line to run as root, and the script fails.
+no_sudo() {
+  local out status=0
+  out=$(in_root "$user" 'cd logtable && tools/install-deps.sh --tests' 2>&1) || status=$?
+  printf '%s\n' "$out"
+  ((status == 1)) && grep -q '^  apt-get update && apt-get install --no-install-recommends .*libgtest-dev' <<<"$out" || {
+    echo "fresh machine: install-deps.sh as a normal user without sudo: status $status, no apt-get line" >&2
+    return 1; }
+}
+
+echo_line() { printf '%s$ %s\n' "${2:+($2) }" "$1"; }
+
+package_line() {
+  echo_line "$package_line"
+  # apt's output goes to the log alone; package.sh's report is shown.
+  in_root root "cd logtable && $package_line" >"$log" 2>&1 || { tail -n 60 "$log"; return 1; }
+  sed -n '/^dpkg-buildpackage: logtable/,/^packages in /p' "$log"
+  in_root root 'cd "$(mktemp -d)" && logtable 2048 65535 &&
+    cmp logarithm.txt /root/logtable/tests/fixtures/logarithm_2048_65535.txt &&
+    echo "the installed logtable writes the expected file" &&
+    test "$(man -w logtable)" = /usr/share/man/man1/logtable.1.gz && echo "man -w logtable: $(man -w logtable)" &&
+    test -f /usr/share/logtable/avr/log10lookup.asm && echo "the routines are in /usr/share/logtable/avr/"'
 }
 
 program_line() {
-  echo "$ $program_line"
-  in_root "cd /root/logtable && $program_line"
+  echo_line "$program_line"
+  in_root root "cd logtable && $program_line"
   cmp "$root/root/logtable/logarithm.txt" tests/fixtures/logarithm_2048_65535.txt
+  echo "quick-start line 1 wrote the expected file"
 }
 
+install_line() {
+  echo_line "$install_line"
+  in_root root "cd logtable && $install_line"
+  in_root root 'cd "$(mktemp -d)" && /usr/local/bin/logtable 2048 65535 &&
+    cmp logarithm.txt /root/logtable/tests/fixtures/logarithm_2048_65535.txt &&
+    test -f /usr/local/share/man/man1/logtable.1 && test -f /usr/local/share/logtable/avr/log10lookup.asm &&
+    echo "the program, its manual page and the routines are in /usr/local"'
+}
+
+# Quick-start line 2 as AS; the tests whose names match ALLOWED may skip.
 tests_line() {
-  echo "$ $tests_line"
+  local as=$1 allowed=$2 skipped
+  echo_line "$tests_line" "$as"
   # The suite's output goes to the log as well, for the skip check below.
-  in_root "cd /root/logtable && $tests_line" 2>&1 | tee "$log"
+  in_root "$as" "cd logtable && $tests_line" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
   ((status == 0)) || return "$status"
   grep -q '^100% tests passed' "$log" || { echo "no passing test summary" >&2; return 1; }
-  if grep -qE 'tests did not run|\(Skipped\)|\*\*\*Skipped|\(Disabled\)' "$log"; then
-    echo "fresh machine: tests were skipped:" >&2
-    grep -E '\(Skipped\)|\(Disabled\)|\*\*\*Skipped' "$log" >&2
+  # CTest lists every test that did not run, one a line: "  N - NAME (Skipped)".
+  skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Disabled\|Not Run\))$/\1/p' "$log")
+  if grep -qvE "$allowed" <<<"$skipped"; then
+    echo "fresh machine: tests were skipped as $as:" >&2
+    grep -vE "$allowed" <<<"$skipped" >&2
     return 1
   fi
-  echo "no test skipped"
+  echo "as $as: $(grep -c . <<<"$skipped") tests skipped${skipped:+ (tests that need real root)}"
 }
 
 # The library package, used by the consumer project of the package test.
 dev_package() {
-  in_root "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "${devdebs[0]}") &&
-           cmake -S /root/logtable/tests/package -B /tmp/consumer >/dev/null &&
+  in_root root "cd /root/logtable && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./build/package/logtable-dev_*.deb &&
+           cmake -S tests/package -B /tmp/consumer >/dev/null &&
            cmake --build /tmp/consumer >/dev/null && /tmp/consumer/consumer && echo 'find_package(logtable) works'"
 }
 
-step "Debian 12 root (mmdebstrap --variant=apt bookworm)"
-timed "root and clone" make_root
-step "apt-get install ./$(basename "${debs[0]}")"
-timed "package install and run" install_package
-step "README quick start, line 1"
+step "Debian 12 root (mmdebstrap --variant=apt bookworm), clones for root and $user"
+timed "root, user and clones" make_root
+step "tools/install-deps.sh --tests as $user, without sudo"
+timed "install-deps.sh without sudo" no_sudo
+step "README Install, the Debian package (root)"
+timed "package tools, build, install" package_line
+step "README quick start, line 1 (root)"
 timed "README line 1 (program)" program_line
-step "README quick start, line 2"
-timed "README line 2 (whole suite)" tests_line
-step "apt-get install ./$(basename "${devdebs[0]}")"
+step "README Install, from the build (root)"
+timed "install from the build" install_line
+step "README quick start, line 2 (root)"
+timed "README line 2 (root)" tests_line root '^$'
+step "README quick start, line 2 ($user)"
+timed "README line 2 ($user)" tests_line "$user" '^$|(^|/)RootOnly'
+step "the library package"
 timed "library package" dev_package
 
 step "fresh machine: all passed"
