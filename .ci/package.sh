@@ -41,7 +41,8 @@ deb=$work/logtable_${version}_${arch}.deb
 # The package's files, one absolute path a line, folders without a final /.
 files_of() { dpkg-deb -c "$1" | awk '{print substr($6, 2)}' | sed 's|/$||'; }
 for file in /usr/bin/logtable /usr/share/man/man1/logtable.1.gz /usr/share/logtable/avr/log10lookup.asm \
-            /usr/share/logtable/avr/log10lookup_tiny.asm; do
+            /usr/share/logtable/avr/log10lookup_tiny.asm /usr/bin/logtable-c /usr/share/man/man1/logtable-c.1.gz \
+            /usr/share/logtable/avr-gcc/log10lookup.S /usr/share/logtable/avr-gcc/log10lookup.h; do
   files_of "$deb" | grep -qxF "$file" || { echo "$deb holds no $file" >&2; exit 1; }
 done
 

@@ -1,12 +1,13 @@
-# Installs the program into bin/, its manual page into share/man/man1, the
+# Installs the programs into bin/, their manual pages into share/man/man1, the
 # README into share/doc/logtable, the files that firmware builds use into
 # share/logtable/, and the table library as a CMake package
 # (find_package(logtable) gives logtable::core).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS logtable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS logtable logtable-c RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 ${PROJECT_SOURCE_DIR}/doc/logtable-c.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The library's headers are its HEADERS file set (logtable/CMakeLists.txt).
 install(TARGETS logtable_core EXPORT logtableTargets
@@ -39,6 +40,7 @@ endfunction()
 logtable_install_firmware_files(avr
   log10lookup.asm log10lookup_tiny.asm log10text.asm meter.asm
   lookup_test.asm lookup_test_tiny.asm lookup_test.inc atmega328p_io.inc attiny4313_io.inc)
+logtable_install_firmware_files(avr-gcc log10lookup.S log10lookup.h app.c)
 
 # The Arduino sketch keeps its folder, which the IDE wants named after it.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/arduino/meter DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/arduino)

@@ -1,10 +1,11 @@
-// The manual page against the program: it renders without warnings, it
-// names this version, and its EXIT STATUS section lists statuses 0 to 6
-// with exactly the lines the program prints for them.
+// Each manual page against its program (logtable, logtable-c): it renders
+// without warnings, it names this version, and its EXIT STATUS section
+// lists statuses 0 to 6 with exactly the lines the program prints for them.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,8 +21,23 @@ using testsupport::ScratchDir;
 
 const std::vector<std::string> kRenderEnv = {"LC_ALL=C.UTF-8", "MANWIDTH=80"};
 
-std::vector<std::string> page_lines() {
-    std::istringstream in(testsupport::read_file(LOGTABLE_MANPAGE));
+// A program, its page and the file it writes.
+struct Page {
+    const char* name;
+    const char* path;
+    const char* program;
+    const char* output;
+};
+
+void PrintTo(const Page& page, std::ostream* out) { *out << page.name; }
+
+const Page kPages[] = {
+    {"logtable", LOGTABLE_MANPAGE, LOGTABLE_EXE, "logarithm.txt"},
+    {"logtable_c", LOGTABLE_C_MANPAGE, LOGTABLE_C_EXE, "logarithm.h"},
+};
+
+std::vector<std::string> page_lines(const Page& page) {
+    std::istringstream in(testsupport::read_file(page.path));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
@@ -57,12 +73,12 @@ struct PageStatus {
 
 // The EXIT STATUS section: each status is a ".TP" paragraph tagged ".B N";
 // each line it prints stands alone in a ".nf" ... ".fi" block below it.
-std::vector<PageStatus> page_statuses() {
+std::vector<PageStatus> page_statuses(const Page& page) {
     std::vector<PageStatus> statuses;
     bool in_section = false;
     bool after_tp = false;
     bool in_nofill = false;
-    for (const std::string& line : page_lines()) {
+    for (const std::string& line : page_lines(page)) {
         if (line.rfind(".SH", 0) == 0) {
             in_section = line == ".SH \"EXIT STATUS\"";
             continue;
@@ -87,7 +103,7 @@ std::vector<PageStatus> page_statuses() {
 struct StatusRun {
     const char* what;
     std::vector<std::string> args;
-    bool directory_in_the_way;  // a directory named "logarithm.txt"
+    bool directory_in_the_way;  // a directory named as the output file
     bool size_limit;            // a file-size limit of one block
     int status;
 };
@@ -103,35 +119,37 @@ const StatusRun kRuns[] = {
     {"a file-size limit", {"2048", "65535"}, false, true, 6},
 };
 
-ProcessResult run_case(const StatusRun& run, const fs::path& dir) {
+ProcessResult run_case(const StatusRun& run, const Page& page, const fs::path& dir) {
     if (run.directory_in_the_way) {
-        fs::create_directory(dir / "logarithm.txt");
+        fs::create_directory(dir / page.output);
     }
-    std::vector<std::string> argv = {LOGTABLE_EXE};
+    std::vector<std::string> argv = {page.program};
     if (run.size_limit) {
-        // The file (3,322 bytes) outgrows the limit in any shell's units.
-        argv = {"sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", LOGTABLE_EXE};
+        // The file (3,322 or 4,669 bytes) outgrows the limit in any shell's units.
+        argv = {"sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", page.program};
     }
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     return testsupport::run_process(argv, dir);
 }
 
-TEST(ManPage, ListsStatusesZeroToSixInOrder) {
+class ManPage : public testing::TestWithParam<Page> {};
+
+TEST_P(ManPage, ListsStatusesZeroToSixInOrder) {
     std::vector<int> listed;
-    for (const PageStatus& s : page_statuses()) {
+    for (const PageStatus& s : page_statuses(GetParam())) {
         listed.push_back(s.status);
         EXPECT_FALSE(s.lines.empty()) << "status " << s.status << " shows no line";
     }
     EXPECT_EQ(listed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
-TEST(ManPage, EveryStatusPrintsALineThePageShowsForIt) {
-    const std::vector<PageStatus> statuses = page_statuses();
+TEST_P(ManPage, EveryStatusPrintsALineThePageShowsForIt) {
+    const std::vector<PageStatus> statuses = page_statuses(GetParam());
     std::set<std::string> printed;  // "status|line"
     for (const StatusRun& run : kRuns) {
         SCOPED_TRACE(run.what);
         const ScratchDir dir;
-        const ProcessResult r = run_case(run, dir.path());
+        const ProcessResult r = run_case(run, GetParam(), dir.path());
         ASSERT_EQ(r.exit_status, run.status);
         ASSERT_FALSE(r.out.empty());
         ASSERT_EQ(r.out.back(), '\n');
@@ -155,31 +173,35 @@ TEST(ManPage, EveryStatusPrintsALineThePageShowsForIt) {
     }
 }
 
-TEST(ManPage, NamesThisVersion) {
-    const std::vector<std::string> lines = page_lines();
+TEST_P(ManPage, NamesThisVersion) {
+    const std::vector<std::string> lines = page_lines(GetParam());
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("\"logtable " LOGTABLE_VERSION "\""), std::string::npos) << lines.front();
 }
 
-TEST(ManPage, RendersWithoutWarningsInMan) {
+TEST_P(ManPage, RendersWithoutWarningsInMan) {
     if (!testsupport::on_path("man")) {
         GTEST_SKIP() << "man (man-db) is not installed";
     }
     const ScratchDir dir;
-    const ProcessResult r = testsupport::run_process({"man", "--warnings", "-l", LOGTABLE_MANPAGE}, dir.path(), kRenderEnv);
+    const ProcessResult r = testsupport::run_process({"man", "--warnings", "-l", GetParam().path}, dir.path(), kRenderEnv);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("EXIT STATUS"), std::string::npos);
 }
 
-TEST(ManPage, PassesMandocLint) {
+TEST_P(ManPage, PassesMandocLint) {
     if (!testsupport::on_path("mandoc")) {
         GTEST_SKIP() << "mandoc is not installed";
     }
     const ScratchDir dir;
-    const ProcessResult r = testsupport::run_process({"mandoc", "-Tlint", LOGTABLE_MANPAGE}, dir.path(), kRenderEnv);
+    const ProcessResult r = testsupport::run_process({"mandoc", "-Tlint", GetParam().path}, dir.path(), kRenderEnv);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out + r.err, "");
 }
+
+std::string page_name(const testing::TestParamInfo<Page>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Pages, ManPage, testing::ValuesIn(kPages), page_name);
 
 }  // namespace

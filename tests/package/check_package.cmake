@@ -10,7 +10,9 @@ function(step)
 endfunction()
 step(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
 foreach(file bin/logtable share/man/man1/logtable.1
-             share/logtable/avr/log10lookup.asm share/logtable/avr/log10lookup_tiny.asm)
+             share/logtable/avr/log10lookup.asm share/logtable/avr/log10lookup_tiny.asm
+             bin/logtable-c share/man/man1/logtable-c.1
+             share/logtable/avr-gcc/log10lookup.S share/logtable/avr-gcc/log10lookup.h)
   if(NOT EXISTS "${WORK_DIR}/prefix/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()
