@@ -51,7 +51,7 @@ done
 for pkg in "$work"/*.deb; do
   for page in $(files_of "$pkg" | grep -E '^/usr/share/man/man[1-9]/.*\.gz$'); do
     names=$(dpkg-deb --fsys-tarfile "$pkg" | tar -xOf - ".$page" | zcat |
-              sed -e 's/\\[%&]//g' -e 's/\\f[BIRP]//g' | grep -oE '/usr/[A-Za-z0-9_.+/-]*' |
+              sed -e 's/\\[%&]//g' -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' | grep -oE '/usr/[A-Za-z0-9_.+/-]*' |
               sed -e 's/[.,]*$//' -e 's|/$||' | sort -u)
     for name in $names; do
       files_of "$pkg" | grep -qxF "$name" || {
