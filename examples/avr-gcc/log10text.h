@@ -15,9 +15,9 @@ extern "C" {
 #define LOG10TEXT_SIZE 8
 
 /* Writes the text of level into text[0..LOG10TEXT_SIZE) and returns its
- * length, 4 to 7 (the NUL not counted). The level is rounded to the
- * nearest hundredth, halves up (toward plus infinity); a minus sign only
- * when the rounded level is below zero, so -1 (-0.004 dB) gives "0.00". */
+ * length, 4 to 7 (the NUL not counted): the level rounded to the nearest
+ * hundredth of a dB, halves up, with a minus sign only when that is below
+ * zero. ../avr/README.md ("Levels as text") gives the rule. */
 uint8_t log10text(int16_t level, char *text);
 
 #ifdef __cplusplus

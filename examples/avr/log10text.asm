@@ -9,10 +9,9 @@
 ;        text and the return address, no multiply: it runs on every AVR
 ;        with ld/st through X.
 ;
-; The text is level / 256 rounded to the nearest hundredth, halves up
-; (toward plus infinity, as log10lookup rounds), as the whole number of
-; hundredths n = floor((100 * level + 128) / 256) is written: a minus sign
-; only when n is below zero, so level -1 gives "0.00".
+; The text is the level rounded to the nearest hundredth of a dB, halves
+; up, with a minus sign only when that is below zero; README.md ("Levels
+; as text") gives the rule.
 ;
 ; The routine works on the magnitude m = |level|, whose high byte is the
 ; whole dB and whose low byte g the fraction: the hundredths of g are
