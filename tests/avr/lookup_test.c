@@ -9,8 +9,9 @@
  * lines, and sleep with interrupts off, which ends a simulation. Built
  * with -D LT_EVERY_X, it tries every x from 0 to 0xFFFF instead. Built
  * with -D LT_TEXT (and log10text.c), it sends the text of every level from
- * -32768 to 32767 instead, one line each, then "TEXT FF MM BB", as the
- * avra test program does, and the "END" line.
+ * -32768 to 32767 instead, one line each with the cycles of the call in
+ * hex, then "TEXT FF MM BB", as the avra test program does, and the "END"
+ * line.
  */
 #include <avr/interrupt.h>
 #include <avr/io.h>
@@ -108,6 +109,8 @@ static void text_sweep(void) {
         while (sent < LOG10TEXT_SIZE && text[sent] != '\0') {
             put(text[sent++]);
         }
+        put(' ');
+        put_hex(cycles, 2);
         put('\n');
         ++lines;
         if ((sent != length || text[LOG10TEXT_SIZE] != 0x55) && wrong != 0xFF) {
