@@ -1,7 +1,12 @@
-// Replacing a file as a whole: the new contents go to a temporary file
-// beside it, which takes the file's name in one rename once it is
-// complete. At any moment the name holds either the earlier file or the
-// whole new one; a failed run leaves the earlier file as it was.
+// Replacing a file in the current directory as a whole. The new contents
+// go to a temporary file beside it (a dot, the name, a dot and a number),
+// which is synced to storage and then takes the file's name in one rename.
+// At any moment, a crash of the machine included, the name holds either
+// the earlier file or the whole new one; a replacement that fails leaves
+// the earlier file as it was and removes its temporary file. One
+// replacement at a time per process. What each platform does beyond this
+// is described in its file, replace_file_posix.cpp or
+// replace_file_windows.cpp.
 #ifndef LOGTABLE_APP_REPLACE_FILE_HPP
 #define LOGTABLE_APP_REPLACE_FILE_HPP
 
@@ -9,29 +14,20 @@
 
 namespace logtable {
 
-struct Replacement {
-    std::FILE* stream = nullptr;  // binary, open for writing
-    char temp_name[64] = {};      // "." name "." and a unique suffix
-};
-
-// Creates the temporary file in the current directory, for the file
-// `name`, and opens it as a binary stream. False when it can't be
-// created. It has the permission bits of the regular file it is to
-// replace, or the usual ones less the umask. Until the replacement is
-// finished, an interrupt (SIGINT, SIGTERM, SIGHUP) removes it before ending
-// the program, and a file-size limit makes a write fail instead of killing
-// the program.
-bool begin_replacement(Replacement& r, const char* name);
+// Opens a binary stream on a new temporary file for `name`. Null when it
+// can't be created, or when an earlier file of that name is one the
+// running user may not write to, which is then left alone.
+std::FILE* begin_replacement(const char* name);
 
 enum class Finish {
     replaced,       // `name` now holds the new contents
-    write_failed,   // flushing or closing failed; temporary file removed
+    write_failed,   // not every byte reached storage; temporary file removed
     rename_failed,  // `name` could not be replaced; temporary file removed
 };
 
-// Flushes and closes the stream, checking each step, and then renames the
-// temporary file over `name`.
-Finish finish_replacement(Replacement& r, const char* name);
+// Checks that every byte written to the stream reached storage, closes
+// it, and renames the temporary file over `name`.
+Finish finish_replacement(std::FILE* stream, const char* name);
 
 }  // namespace logtable
 

@@ -35,11 +35,11 @@ private:
 };
 
 TEST_F(ReplaceFile, ReplacesTheFileWithWhatWasWritten) {
-    logtable::Replacement r;
-    ASSERT_TRUE(logtable::begin_replacement(r, "table.txt"));
+    std::FILE* stream = logtable::begin_replacement("table.txt");
+    ASSERT_NE(stream, nullptr);
     EXPECT_EQ(temp_files().size(), 1U);
-    std::fputs("new\r\n", r.stream);
-    EXPECT_EQ(logtable::finish_replacement(r, "table.txt"), logtable::Finish::replaced);
+    std::fputs("new\r\n", stream);
+    EXPECT_EQ(logtable::finish_replacement(stream, "table.txt"), logtable::Finish::replaced);
     EXPECT_EQ(testsupport::read_file("table.txt"), "new\r\n");
     EXPECT_TRUE(temp_files().empty());
 }
@@ -47,30 +47,30 @@ TEST_F(ReplaceFile, ReplacesTheFileWithWhatWasWritten) {
 // A write that failed on an unbuffered stream leaves nothing for fflush
 // or fclose to fail on: only the stream's error flag tells of it.
 TEST_F(ReplaceFile, AFailedWriteSeenOnlyByTheErrorFlagKeepsTheFile) {
-    logtable::Replacement r;
-    ASSERT_TRUE(logtable::begin_replacement(r, "table.txt"));
-    ASSERT_EQ(std::setvbuf(r.stream, nullptr, _IONBF, 0), 0);
-    const int fd = fileno(r.stream);
+    std::FILE* stream = logtable::begin_replacement("table.txt");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::setvbuf(stream, nullptr, _IONBF, 0), 0);
+    const int fd = fileno(stream);
     const int writable = dup(fd);
     const int read_only = open("/dev/null", O_RDONLY);
     ASSERT_GE(writable, 0);
     ASSERT_GE(read_only, 0);
     ASSERT_GE(dup2(read_only, fd), 0);
-    EXPECT_EQ(std::fputs("lost", r.stream), EOF);
+    EXPECT_EQ(std::fputs("lost", stream), EOF);
     ASSERT_GE(dup2(writable, fd), 0);
     close(writable);
     close(read_only);
-    EXPECT_EQ(logtable::finish_replacement(r, "table.txt"), logtable::Finish::write_failed);
+    EXPECT_EQ(logtable::finish_replacement(stream, "table.txt"), logtable::Finish::write_failed);
     EXPECT_EQ(testsupport::read_file("table.txt"), "earlier\r\n");
     EXPECT_TRUE(temp_files().empty());
 }
 
 TEST_F(ReplaceFile, ADirectoryInTheWayIsARenameFailure) {
     fs::create_directory("dir.txt");
-    logtable::Replacement r;
-    ASSERT_TRUE(logtable::begin_replacement(r, "dir.txt"));
-    std::fputs("new\r\n", r.stream);
-    EXPECT_EQ(logtable::finish_replacement(r, "dir.txt"), logtable::Finish::rename_failed);
+    std::FILE* stream = logtable::begin_replacement("dir.txt");
+    ASSERT_NE(stream, nullptr);
+    std::fputs("new\r\n", stream);
+    EXPECT_EQ(logtable::finish_replacement(stream, "dir.txt"), logtable::Finish::rename_failed);
     EXPECT_TRUE(fs::is_directory("dir.txt"));
     EXPECT_TRUE(testsupport::names_starting_with(".", ".dir.txt.").empty());
 }
