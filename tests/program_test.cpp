@@ -2,12 +2,18 @@
 // "logarithm.txt", each case in a fresh directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +56,7 @@ mode_t current_umask() {
 }
 
 struct FailureCase {
+    const char* name;
     std::vector<std::string> args;
     int status;
     const char* message;
@@ -81,16 +88,25 @@ TEST_P(FailedValidation, ReportsOnceAndTouchesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, FailedValidation,
-    testing::Values(FailureCase{{}, 1, kCount}, FailureCase{{"2048"}, 1, kCount},
-                    FailureCase{{"2048", "4096", "8192"}, 1, kCount}, FailureCase{{"abc", "4096"}, 2, kDb0},
-                    FailureCase{{"", "4096"}, 2, kDb0}, FailureCase{{"-", "xyz"}, 2, kDb0},
+    testing::Values(FailureCase{"no_arguments", {}, 1, kCount}, FailureCase{"one_argument", {"2048"}, 1, kCount},
+                    FailureCase{"three_arguments", {"2048", "4096", "8192"}, 1, kCount},
+                    FailureCase{"db0_letters", {"abc", "4096"}, 2, kDb0}, FailureCase{"db0_empty", {"", "4096"}, 2, kDb0},
+                    FailureCase{"db0_lone_minus_dbmax_letters", {"-", "xyz"}, 2, kDb0},
                     // Full-width digits, as UTF-8: not ASCII digits.
-                    FailureCase{{"\xef\xbc\x91\xef\xbc\x92\xef\xbc\x98\xef\xbc\x90", "4096"}, 2, kDb0},
-                    FailureCase{{"1279", "4096"}, 3, kDb0}, FailureCase{{"65536", "abc"}, 3, kDb0},
-                    FailureCase{{"0x500", "4096"}, 3, kDb0}, FailureCase{{"4294968576", "4096"}, 3, kDb0},
-                    FailureCase{{"2048", "dB"}, 4, kDbmax}, FailureCase{{"2048", ""}, 4, kDbmax},
-                    FailureCase{{"2048", "1279"}, 5, kDbmax}, FailureCase{{"2048", "65536"}, 5, kDbmax},
-                    FailureCase{{"2048", "4294968576"}, 5, kDbmax}));
+                    FailureCase{"db0_full_width_digits",
+                                {"\xef\xbc\x91\xef\xbc\x92\xef\xbc\x98\xef\xbc\x90", "4096"},
+                                2,
+                                kDb0},
+                    FailureCase{"db0_below_range", {"1279", "4096"}, 3, kDb0},
+                    FailureCase{"db0_above_range_dbmax_letters", {"65536", "abc"}, 3, kDb0},
+                    FailureCase{"db0_hex", {"0x500", "4096"}, 3, kDb0},
+                    FailureCase{"db0_wraps_32_bits", {"4294968576", "4096"}, 3, kDb0},
+                    FailureCase{"dbmax_letters", {"2048", "dB"}, 4, kDbmax},
+                    FailureCase{"dbmax_empty", {"2048", ""}, 4, kDbmax},
+                    FailureCase{"dbmax_below_range", {"2048", "1279"}, 5, kDbmax},
+                    FailureCase{"dbmax_above_range", {"2048", "65536"}, 5, kDbmax},
+                    FailureCase{"dbmax_wraps_32_bits", {"2048", "4294968576"}, 5, kDbmax}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Success, ReplacesAnExistingFile) {
     ScratchDir dir;
@@ -129,12 +145,15 @@ TEST_P(NameHolder, GetsANewRegularFile) {
     case Holder::nothing:
         break;
     case Holder::file_0640:
+        // Its permission bits, never setuid or setgid.
         testsupport::write_file(out, kEarlier);
-        ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+        ASSERT_EQ(chmod(out.c_str(), 06640), 0);
         expected_mode = 0640;
         break;
     case Holder::symlink_to_file:
+        // The target's mode is not handed on: the link is what is replaced.
         testsupport::write_file(other, kEarlier);
+        ASSERT_EQ(chmod(other.c_str(), 0604), 0);
         fs::create_symlink(other, out);
         break;
     case Holder::fifo:
@@ -165,16 +184,66 @@ TEST_P(NameHolder, GetsANewRegularFile) {
 
 INSTANTIATE_TEST_SUITE_P(Holders, NameHolder,
                          testing::Values(HolderCase{"nothing", Holder::nothing},
-                                         HolderCase{"file_keeps_its_mode", Holder::file_0640},
+                                         HolderCase{"file_hands_on_its_permission_bits", Holder::file_0640},
                                          HolderCase{"symlink_is_replaced", Holder::symlink_to_file},
                                          HolderCase{"fifo_is_replaced_unopened", Holder::fifo},
                                          HolderCase{"hard_link_is_split", Holder::hard_link}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+bool is_root() { return geteuid() == 0; }
+
+// The user the write-protection cases run as: root may write anyway, so
+// root runs them as nobody (65534), who then owns the scratch directory.
+constexpr uid_t kNobody = 65534;
+
+std::vector<std::string> as_normal_user(const fs::path& dir, std::vector<std::string> args) {
+    if (is_root()) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+        }
+        EXPECT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+        args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    return args;
+}
+
+// The index, among the program's close calls, of the first one after its
+// fsync: that closes the temporary file. Counted by a run under strace,
+// since the dynamic loader's closes come first.
+std::string index_of_close_after_fsync() {
+    ScratchDir dir;
+    const fs::path log = dir.path() / "strace.log";
+    testsupport::run_process({"strace", "-o", log.string(), "-e", "trace=close,fsync", LOGTABLE_EXE, "2048", "65535"},
+                             dir.path());
+    std::ifstream in(log);
+    int closes = 0;
+    bool synced = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("fsync(", 0) == 0) {
+            synced = true;
+        } else if (line.rfind("close(", 0) == 0) {
+            ++closes;
+            if (synced) {
+                return std::to_string(closes);
+            }
+        }
+    }
+    return "";
+}
+
 // A run that can't put its table in place ends with status 6 and leaves
 // the directory as it found it: the earlier file, byte for byte, and no
 // temporary file.
-enum class Fault { size_limit, no_space, no_inode, directory_in_the_way };
+enum class Fault {
+    size_limit,
+    no_space,
+    no_inode,
+    directory_in_the_way,
+    write_protected_file,
+    write_protected_directory,
+    sync_fails,
+    close_fails,
+};
 
 struct FaultCase {
     const char* name;
@@ -186,7 +255,14 @@ class OutputFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(OutputFault, LeavesTheEarlierFile) {
     const FaultCase& c = GetParam();
+    const bool injected = c.fault == Fault::sync_fails || c.fault == Fault::close_fails;
+    if (injected && !testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
     for (const bool earlier : {false, true}) {
+        if (!earlier && c.fault == Fault::write_protected_file) {
+            continue;
+        }
         SCOPED_TRACE(earlier ? "with an earlier file" : "without a file");
         std::vector<std::pair<std::string, std::string>> files;
         if (earlier && c.fault != Fault::directory_in_the_way) {
@@ -195,6 +271,7 @@ TEST_P(OutputFault, LeavesTheEarlierFile) {
         ScratchDir scratch;
         std::unique_ptr<testsupport::FullFilesystem> full;
         fs::path dir = scratch.path();
+        std::vector<std::string> args = {LOGTABLE_EXE, "2048", "65535"};
         long long limit = -1;
         switch (c.fault) {
         case Fault::size_limit:
@@ -216,14 +293,40 @@ TEST_P(OutputFault, LeavesTheEarlierFile) {
                 testsupport::write_file(dir / "logarithm.txt" / "inside", kEarlier);
             }
             break;
+        case Fault::write_protected_file:
+        case Fault::write_protected_directory:
+            break;
+        case Fault::sync_fails:
+            args.insert(args.begin(), {"strace", "-o", "/dev/null", "-e", "inject=fsync:error=EIO"});
+            break;
+        case Fault::close_fails: {
+            const std::string index = index_of_close_after_fsync();
+            ASSERT_NE(index, "") << "no close after the fsync";
+            args.insert(args.begin(), {"strace", "-o", "/dev/null", "-e", "inject=close:error=EIO:when=" + index});
+            break;
+        }
         }
         for (const auto& [name, bytes] : files) {
             testsupport::write_file(dir / name, bytes);
         }
-        const ProcessResult r = run_in(dir, {"2048", "65535"}, limit);
+        if (c.fault == Fault::write_protected_file) {
+            ASSERT_EQ(chmod((dir / "logarithm.txt").c_str(), 0444), 0);
+        }
+        if (c.fault == Fault::write_protected_file || c.fault == Fault::write_protected_directory) {
+            args = as_normal_user(dir, args);
+        }
+        if (c.fault == Fault::write_protected_directory) {
+            ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+        }
+        const ProcessResult r = testsupport::run_process(args, dir, {}, 60, limit);
+        if (c.fault == Fault::write_protected_directory) {
+            ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // so that it can be removed
+        }
         EXPECT_EQ(r.exit_status, 6);
         EXPECT_EQ(r.out, c.message);
-        EXPECT_EQ(r.err, "");
+        if (!injected) {
+            EXPECT_EQ(r.err, "");
+        }
         const fs::path out = dir / "logarithm.txt";
         if (c.fault == Fault::directory_in_the_way) {
             EXPECT_TRUE(fs::is_directory(out));
@@ -242,20 +345,265 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"file_size_limit", Fault::size_limit, kCannotWrite},
                     FaultCase{"full_file_system", Fault::no_space, kCannotWrite},
                     FaultCase{"no_inode_left", Fault::no_inode, kCannotCreate},
-                    FaultCase{"directory_in_the_way", Fault::directory_in_the_way, kCannotCreate}),
+                    FaultCase{"directory_in_the_way", Fault::directory_in_the_way, kCannotCreate},
+                    FaultCase{"write_protected_file", Fault::write_protected_file, kCannotCreate},
+                    FaultCase{"write_protected_directory", Fault::write_protected_directory, kCannotCreate},
+                    FaultCase{"sync_fails", Fault::sync_fails, kCannotWrite},
+                    FaultCase{"close_fails", Fault::close_fails, kCannotWrite}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// Root may write to a write-protected file, so root's run replaces it.
+TEST(RootOnlyWriteProtectedFile, IsReplacedByRoot) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: the run is root's";
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+// Another user's file in a sticky directory, with setuid and setgid set:
+// root's new table is root's, with the mode of any new file.
+TEST(RootOnlyForeignFile, ItsModeIsNotHandedOn) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: the earlier file belongs to another user";
+    }
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(out.c_str(), 06777), 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    struct stat st = {};
+    ASSERT_EQ(lstat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0U);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~current_umask());
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+}
+
+// The access ACL of a file, as the system stores it; empty when it has none.
+std::string access_acl(const fs::path& file) {
+    char bytes[1024];
+    const ssize_t n = getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+    return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : std::string();
+}
+
+// A directory whose default ACL lets the group write: the table gets the
+// mode and the ACL that any new file there gets.
+TEST(DefaultAcl, TheNewFileGetsWhatTouchGets) {
+    if (!testsupport::on_path("setfacl")) {
+        GTEST_SKIP() << "setfacl is not installed";
+    }
+    ScratchDir dir;
+    const ProcessResult acl = testsupport::run_process({"setfacl", "-d", "-m", "u::rw,g::rw,o::r", dir.path().string()},
+                                                       dir.path());
+    if (acl.exit_status != 0) {
+        GTEST_SKIP() << "no ACLs on this file system: " << acl.err;
+    }
+    const fs::path probe = dir.path() / "probe";
+    ASSERT_EQ(testsupport::run_process({"touch", probe.string()}, dir.path()).exit_status, 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    struct stat want = {};
+    struct stat got = {};
+    ASSERT_EQ(stat(probe.c_str(), &want), 0);
+    ASSERT_EQ(stat((dir.path() / "logarithm.txt").c_str(), &got), 0);
+    EXPECT_EQ(want.st_mode & 07777, 0664U) << "the default ACL, not the umask";
+    EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
+    EXPECT_EQ(access_acl(dir.path() / "logarithm.txt"), access_acl(probe));
+}
+
+// A file system that keeps no modes: fchmod fails there, and the earlier
+// file's mode can't be handed on. The run still puts its table in place.
+TEST(RootOnlyNoModes, TheTableIsStillWritten) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: FUSE mounts need /dev/fuse";
+    }
+    if (!testsupport::on_path("bindfs")) {
+        GTEST_SKIP() << "bindfs is not installed";
+    }
+    ScratchDir backing;
+    ScratchDir mount_point;
+    testsupport::write_file(backing.path() / "logarithm.txt", kEarlier);
+    ASSERT_EQ(chmod((backing.path() / "logarithm.txt").c_str(), 0640), 0);
+    const ProcessResult mounted = testsupport::run_process(
+        {"bindfs", "--chmod-deny", backing.path().string(), mount_point.path().string()}, backing.path());
+    if (mounted.exit_status != 0) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << mounted.err;
+    }
+    const ProcessResult r = run_in(mount_point.path(), {"2048", "65535"});
+    testsupport::run_process({"umount", mount_point.path().string()}, backing.path());
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(backing.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(backing.path()).size(), 0U);
+}
+
+// A crash of the machine right after a run: on XFS, a shutdown that drops
+// what is not yet on storage, then a remount, which replays the log. The
+// name holds the new table, byte for byte: it was on storage before the
+// rename made it the file.
+TEST(RootOnlyCrash, TheNewTableSurvivesAShutdown) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: a loop mount";
+    }
+    if (!testsupport::on_path("mkfs.xfs") || !testsupport::on_path("xfs_io")) {
+        GTEST_SKIP() << "xfsprogs is not installed";
+    }
+    ScratchDir scratch;
+    const fs::path image = scratch.path() / "xfs.img";
+    const fs::path mnt = scratch.path() / "mnt";
+    fs::create_directory(mnt);
+    std::ofstream(image).close();
+    fs::resize_file(image, 320ULL << 20);  // the least mkfs.xfs takes
+    const auto sh = [&](const std::string& command) {
+        return testsupport::run_process({"sh", "-c", command}, scratch.path());
+    };
+    ASSERT_EQ(sh("mkfs.xfs -q xfs.img").exit_status, 0);
+    const ProcessResult mounted = sh("mount -o loop xfs.img mnt");
+    if (mounted.exit_status != 0) {
+        GTEST_SKIP() << "no loop mount here: " << mounted.err;
+    }
+    testsupport::write_file(mnt / "logarithm.txt", fixture("logarithm_65535_1280.txt"));
+    EXPECT_EQ(sh("sync -f mnt/logarithm.txt").exit_status, 0);
+    const ProcessResult r = run_in(mnt, {"2048", "65535"});
+    // Another file's fsync writes the log, and with it the rename.
+    const ProcessResult crash = sh("echo x > mnt/other && xfs_io -c fsync mnt/other && xfs_io -x -c shutdown mnt");
+    const ProcessResult remounted = sh("umount mnt && mount -o loop xfs.img mnt");
+    std::string after;
+    if (remounted.exit_status == 0) {
+        after = testsupport::read_file(mnt / "logarithm.txt");
+    }
+    sh("umount mnt");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(crash.exit_status, 0) << crash.err;
+    ASSERT_EQ(remounted.exit_status, 0) << remounted.err;
+    EXPECT_EQ(after, fixture("logarithm_2048_65535.txt"));
+}
+
+// A temporary file of an earlier run that was killed is passed over and
+// kept: it may be another run's, still being written.
+TEST(LeftoverTemporaryFile, IsPassedOverAndKept) {
+    ScratchDir dir;
+    testsupport::write_file(dir.path() / ".logarithm.txt.0", "partial");
+    testsupport::write_file(dir.path() / ".logarithm.txt.1", "partial");
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()), (std::vector<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
+}
+
+// The status tells what became of the file, whatever becomes of the line:
+// standard output a pipe whose reader has gone, a full device, or closed.
+enum class LineSink { pipe_without_reader, full_device, closed };
+
+struct LineCase {
+    const char* name;
+    LineSink sink;
+};
+
+// Runs the program with that standard output; its wait status.
+int run_with_stdout(const fs::path& dir, LineSink sink, const std::vector<std::string>& prefix = {}) {
+    int out = -1;
+    int pipe_ends[2] = {-1, -1};
+    if (sink == LineSink::pipe_without_reader) {
+        EXPECT_EQ(pipe(pipe_ends), 0);
+        close(pipe_ends[0]);
+        out = pipe_ends[1];
+    } else if (sink == LineSink::full_device) {
+        out = open("/dev/full", O_WRONLY);
+        EXPECT_GE(out, 0);
+    }
+    std::vector<std::string> args = prefix;
+    args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            close(out);
+        } else {
+            close(STDOUT_FILENO);
+        }
+        if (chdir(dir.c_str()) == 0) {
+            execvp(argv[0], argv.data());
+        }
+        _exit(127);
+    }
+    if (out >= 0) {
+        close(out);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    return status;
+}
+
+class LostStatusLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LostStatusLine, ChangesNeitherTheFileNorTheStatus) {
+    ScratchDir dir;
+    testsupport::write_file(dir.path() / "logarithm.txt", kEarlier);
+    const int status = run_with_stdout(dir.path(), GetParam().sink);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, LostStatusLine,
+                         testing::Values(LineCase{"pipe_without_reader", LineSink::pipe_without_reader},
+                                         LineCase{"full_device", LineSink::full_device},
+                                         LineCase{"closed", LineSink::closed}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// With standard output closed, the temporary file does not take its
+// number: it is opened once 0 to 2 are taken.
+TEST(ClosedStandardOutput, IsNotTheTableNumber) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    ScratchDir logs;
+    const fs::path log = logs.path() / "strace.log";
+    const int status = run_with_stdout(dir.path(), LineSink::closed, {"strace", "-o", log.string(), "-e", "trace=openat"});
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(log);
+    int temp_fd = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\".logarithm.txt.") != std::string::npos) {
+            temp_fd = std::stoi(line.substr(line.rfind('=') + 1));
+        }
+    }
+    EXPECT_GT(temp_fd, 2);
+}
 
 // A signal while the table is being written: strace delivers it as the
 // program enters its first write, which is the table's.
-ProcessResult run_signalled(const fs::path& dir, const std::string& signal_name) {
-    return testsupport::run_process({"strace", "-o", "/dev/null", "-e",
-                                     "inject=write:signal=" + signal_name + ":when=1", LOGTABLE_EXE, "2048",
-                                     "65535"},
-                                    dir);
+ProcessResult run_signalled(const fs::path& dir, const std::string& signal_name,
+                            const std::vector<std::string>& before_program = {}) {
+    std::vector<std::string> args = {"strace", "-o", "/dev/null", "-e", "inject=write:signal=" + signal_name + ":when=1"};
+    args.insert(args.end(), before_program.begin(), before_program.end());
+    args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
+    return testsupport::run_process(args, dir);
 }
 
 struct SignalCase {
-    const char* name;
+    const char* name;  // as strace spells it
     int number;
 };
 
@@ -274,10 +622,60 @@ TEST_P(Interrupted, RemovesItsTemporaryFileAndDiesOfTheSignal) {
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
+// Every signal that ends the program by default and can be caught.
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         testing::Values(SignalCase{"TERM", SIGTERM}, SignalCase{"INT", SIGINT},
-                                         SignalCase{"HUP", SIGHUP}),
+                         testing::Values(SignalCase{"ALRM", SIGALRM}, SignalCase{"HUP", SIGHUP},
+                                         SignalCase{"INT", SIGINT}, SignalCase{"PIPE", SIGPIPE},
+                                         SignalCase{"QUIT", SIGQUIT}, SignalCase{"TERM", SIGTERM},
+                                         SignalCase{"IO", SIGPOLL}, SignalCase{"PROF", SIGPROF},
+                                         SignalCase{"VTALRM", SIGVTALRM}, SignalCase{"XCPU", SIGXCPU},
+                                         SignalCase{"USR1", SIGUSR1}, SignalCase{"USR2", SIGUSR2}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A signal that the caller has the program ignore stays ignored: the run
+// goes on and puts its table in place.
+TEST(IgnoredSignal, StaysIgnored) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    testsupport::write_file(dir.path() / "logarithm.txt", kEarlier);
+    const ProcessResult r = run_signalled(dir.path(), "INT", {"env", "--ignore-signal=INT"});
+    ASSERT_EQ(r.term_signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+// Once the table has its name, a signal removes nothing: the temporary
+// file's name may by then be another run's. strace holds the program in
+// its rename while such a file appears, then signals it as it prints.
+TEST(SignalAfterTheRename, RemovesNoOtherFile) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    const fs::path others = dir.path() / ".logarithm.txt.0";
+    testsupport::write_file(out, kEarlier);
+    ProcessResult r;
+    std::thread run([&] {
+        r = testsupport::run_process({"strace", "-o", "/dev/null", "-e", "inject=rename:delay_exit=300000", "-e",
+                                      "inject=write:signal=TERM:when=2", LOGTABLE_EXE, "2048", "65535"},
+                                     dir.path());
+    });
+    const std::string table = fixture("logarithm_2048_65535.txt");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (testsupport::read_file(out) != table && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    testsupport::write_file(others, "another run's table");
+    run.join();
+    EXPECT_EQ(r.term_signal, SIGTERM) << r.err;
+    EXPECT_EQ(testsupport::read_file(out), table);
+    EXPECT_TRUE(fs::exists(others));
+}
 
 TEST(Killed, LeavesTheEarlierFileAndAtMostOneTemporaryFile) {
     if (!testsupport::on_path("strace")) {
