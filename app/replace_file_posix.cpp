@@ -18,6 +18,7 @@
 // - Descriptors 0 to 2 that are closed are opened on /dev/null first, so
 //   the temporary file never takes a standard stream's number.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads 
 // one is taken; one is in use while a run is under way, or left by a run
 // that was killed.
 constexpr unsigned temp_attempts = 1000;
+
+// The stream's buffer, static: no allocation, and no fstat for its size.
+char stream_buffer[8192];
 
 // The signals that end the program by default and can be caught.
 constexpr int fatal_signals[] = {SIGALRM, SIGHUP,  SIGINT,    SIGPIPE, SIGQUIT, SIGTERM,
@@ -68,6 +72,9 @@ void remove_temp_and_die(int sig) {
     raise(sig);
 }
 
+// Called with the fatal signals held: a signal that the caller ignores
+// and that comes while its handler is briefly installed stays pending,
+// and is discarded when SIG_IGN is put back.
 void catch_fatal_signals() {
     struct sigaction action = {};
     action.sa_handler = remove_temp_and_die;
@@ -75,8 +82,8 @@ void catch_fatal_signals() {
     action.sa_mask = fatal_signal_set();
     for (const int sig : fatal_signals) {
         struct sigaction old = {};
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-            sigaction(sig, &action, nullptr);
+        if (sigaction(sig, &action, &old) == 0 && old.sa_handler == SIG_IGN) {
+            sigaction(sig, &old, nullptr);
         }
     }
     signal(SIGXFSZ, SIG_IGN);
@@ -95,12 +102,14 @@ sigset_t hold_fatal_signals() {
 void release_fatal_signals(const sigset_t& saved) { sigprocmask(SIG_SETMASK, &saved, nullptr); }
 
 bool open_standard_descriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // The lower ones are open: this takes the number fd.
-            if (open("/dev/null", O_RDWR) != fd) {
-                return false;
-            }
+    pollfd standard[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    if (poll(standard, 3, 0) < 0) {
+        return false;
+    }
+    for (const pollfd& p : standard) {
+        // The lower ones are open by now: this takes the number p.fd.
+        if ((p.revents & POLLNVAL) != 0 && open("/dev/null", O_RDWR) != p.fd) {
+            return false;
         }
     }
     return true;
@@ -110,6 +119,7 @@ bool open_standard_descriptors() {
 // returns its descriptor, or -1.
 int create_temp(const char* name) {
     const sigset_t saved = hold_fatal_signals();
+    catch_fatal_signals();
     int fd = -1;
     for (unsigned n = 0; n < temp_attempts && fd < 0; ++n) {
         const int len = std::snprintf(temp_name, sizeof temp_name, ".%s.%u", name, n);
@@ -147,7 +157,6 @@ std::FILE* begin_replacement(const char* name) {
     if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
         return nullptr;  // ENOENT: a link to nothing, which is replaced
     }
-    catch_fatal_signals();
     const int fd = create_temp(name);
     if (fd < 0) {
         return nullptr;
@@ -159,7 +168,9 @@ std::FILE* begin_replacement(const char* name) {
     if (stream == nullptr) {
         close(fd);
         remove_temp();
+        return nullptr;
     }
+    std::setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
     return stream;
 }
 

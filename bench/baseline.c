@@ -1,7 +1,7 @@
-/* Baseline for the start-up benchmark: the least a program can do to
- * produce the include file, one fopen, one fwrite of bytes known in
- * advance, one fclose and the closing line. Built with the bytes in
- * include_bytes.h, made by run.sh from a generated file. */
+/* First baseline: the least a program can do to produce the include
+ * file, with no promise about the earlier one: one fopen, one fwrite of
+ * bytes known in advance, one fclose and the closing line. Built with the
+ * bytes in include_bytes.h, made by run.sh from a generated file. */
 #include <stdio.h>
 
 static const unsigned char bytes[] = {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "crash_filesystem.hpp"
 #include "full_filesystem.hpp"
 #include "process.hpp"
 
@@ -448,46 +449,20 @@ TEST(RootOnlyNoModes, TheTableIsStillWritten) {
     EXPECT_EQ(temp_files(backing.path()).size(), 0U);
 }
 
-// A crash of the machine right after a run: on XFS, a shutdown that drops
-// what is not yet on storage, then a remount, which replays the log. The
-// name holds the new table, byte for byte: it was on storage before the
-// rename made it the file.
+// A crash of the machine right after a run: the name holds the new
+// table, byte for byte, since it was on storage before the rename made it
+// the file. (Without the sync, it held 0 bytes after the remount.)
 TEST(RootOnlyCrash, TheNewTableSurvivesAShutdown) {
-    if (!is_root()) {
-        GTEST_SKIP() << "needs root: a loop mount";
+    testsupport::CrashFilesystem disk;
+    if (!disk.why_not().empty()) {
+        GTEST_SKIP() << disk.why_not();
     }
-    if (!testsupport::on_path("mkfs.xfs") || !testsupport::on_path("xfs_io")) {
-        GTEST_SKIP() << "xfsprogs is not installed";
-    }
-    ScratchDir scratch;
-    const fs::path image = scratch.path() / "xfs.img";
-    const fs::path mnt = scratch.path() / "mnt";
-    fs::create_directory(mnt);
-    std::ofstream(image).close();
-    fs::resize_file(image, 320ULL << 20);  // the least mkfs.xfs takes
-    const auto sh = [&](const std::string& command) {
-        return testsupport::run_process({"sh", "-c", command}, scratch.path());
-    };
-    ASSERT_EQ(sh("mkfs.xfs -q xfs.img").exit_status, 0);
-    const ProcessResult mounted = sh("mount -o loop xfs.img mnt");
-    if (mounted.exit_status != 0) {
-        GTEST_SKIP() << "no loop mount here: " << mounted.err;
-    }
-    testsupport::write_file(mnt / "logarithm.txt", fixture("logarithm_65535_1280.txt"));
-    EXPECT_EQ(sh("sync -f mnt/logarithm.txt").exit_status, 0);
-    const ProcessResult r = run_in(mnt, {"2048", "65535"});
-    // Another file's fsync writes the log, and with it the rename.
-    const ProcessResult crash = sh("echo x > mnt/other && xfs_io -c fsync mnt/other && xfs_io -x -c shutdown mnt");
-    const ProcessResult remounted = sh("umount mnt && mount -o loop xfs.img mnt");
-    std::string after;
-    if (remounted.exit_status == 0) {
-        after = testsupport::read_file(mnt / "logarithm.txt");
-    }
-    sh("umount mnt");
+    testsupport::write_file(disk.path() / "logarithm.txt", fixture("logarithm_65535_1280.txt"));
+    ASSERT_EQ(testsupport::run_process({"sync", "-f", "logarithm.txt"}, disk.path()).exit_status, 0);
+    const ProcessResult r = run_in(disk.path(), {"2048", "65535"});
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(crash.exit_status, 0) << crash.err;
-    ASSERT_EQ(remounted.exit_status, 0) << remounted.err;
-    EXPECT_EQ(after, fixture("logarithm_2048_65535.txt"));
+    ASSERT_EQ(disk.crash_and_remount(), "");
+    EXPECT_EQ(testsupport::read_file(disk.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
 }
 
 // A temporary file of an earlier run that was killed is passed over and

@@ -1,9 +1,13 @@
 # Creates the Wine prefix PREFIX once, so that the test cases start Wine in
-# a ready prefix. Prints SKIP_MARKER (the test is then reported skipped)
+# a ready prefix; a prefix made by an earlier run is kept (creating one
+# takes seconds). Prints SKIP_MARKER (the test is then reported skipped)
 # when Wine is not installed.
 find_program(wine NAMES wine wine64)
 if(NOT wine)
   message("${SKIP_MARKER} Wine is not installed")
+  return()
+endif()
+if(EXISTS "${PREFIX}/system.reg")
   return()
 endif()
 

@@ -3,11 +3,20 @@
 // in "logarithm.txt", which replace an earlier file there as a whole.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "crash_filesystem.hpp"
 #include "full_filesystem.hpp"
 #include "process.hpp"
 #include "table_tests.hpp"
@@ -34,14 +43,34 @@ ProcessResult run_native(const fs::path& dir, std::vector<std::string> args) {
     return testsupport::run_process(args, dir);
 }
 
+std::vector<std::string> wine_env(const fs::path& prefix) {
+    return {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
+}
+
+// The first Wine program starts the Wine server and its services, which
+// keep the standard streams they were given until the server goes, three
+// seconds after its last program: a run that started them would wait that
+// long for the end of its output. So the first run in each prefix has
+// them started with nothing of ours, and the runs after it find them
+// running.
+void start_wine_server(const fs::path& prefix) {
+    static std::mutex lock;
+    static std::set<fs::path> started;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (started.insert(prefix).second) {
+        ScratchDir dir;
+        testsupport::run_process({"sh", "-c", "exec wine \"$0\" >/dev/null 2>&1 </dev/null", LOGTABLE_WINDOWS_EXE},
+                                 dir.path(), wine_env(prefix));
+    }
+}
+
 // Wine hands the program its arguments as wide strings decoded from
 // UTF-8, whatever the caller's locale.
 ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args,
                           const fs::path& prefix = LOGTABLE_WINE_PREFIX) {
+    start_wine_server(prefix);
     args.insert(args.begin(), {"wine", LOGTABLE_WINDOWS_EXE});
-    return testsupport::run_process(args, dir,
-                                    {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all",
-                                     "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"});
+    return testsupport::run_process(args, dir, wine_env(prefix));
 }
 
 const std::string kEarlier = "an earlier table\r\n";
@@ -138,14 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"db0_letters", {"abc", "1280"}, 2},
                     // Not ASCII digits: the ANSI code page would map them to "1280".
                     FailureCase{"db0_full_width_digits", {"\xef\xbc\x91\xef\xbc\x92\xef\xbc\x98\xef\xbc\x90", "1280"}, 2},
+                    // U+0130 (capital I with dot) is no digit, though its low byte is '0'.
+                    FailureCase{"db0_dotted_capital_i", {"128\xc4\xb0", "1280"}, 3},
                     FailureCase{"db0_hex", {"0x500", "1280"}, 3},
                     FailureCase{"dbmax_lone_minus", {"1280", "-"}, 4},
                     FailureCase{"dbmax_too_large", {"1280", "65536"}, 5},
                     FailureCase{"file_is_a_directory", {"1280", "1280"}, 6}),
     [](const auto& i) { return std::string(i.param.name); });
 
-// A full disk: the C runtime may report the failed final flush only from
-// fflush. Status 6, and the earlier file is left as it was.
+// A full disk: the last buffer's write fails. Status 6, and the earlier
+// file is left as it was.
 TEST(WindowsFullDisk, ReportsTheFailedWriteAndKeepsTheEarlierFile) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
@@ -169,6 +200,132 @@ TEST(WindowsFullDisk, ReportsTheFailedWriteAndKeepsTheEarlierFile) {
     EXPECT_EQ(without_cr(windows.out), "Error - can't write output file \"logarithm.txt\"!\n");
     EXPECT_EQ(testsupport::read_file(full.path() / "logarithm.txt"), kEarlier);
     EXPECT_EQ(temp_files(full.path()).size(), 0U);
+}
+
+// A read-only earlier file (Wine reports a file without write bits as
+// one): status 6, and the file is left as it was.
+TEST(WindowsReadOnlyFile, IsLeftAsItWas) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+    const ProcessResult windows = run_windows(dir.path(), {"2048", "65535"});
+    ASSERT_FALSE(windows.timed_out);
+    EXPECT_EQ(windows.exit_status, 6);
+    EXPECT_EQ(without_cr(windows.out), "Error - can't create output file \"logarithm.txt\"!\n");
+    EXPECT_EQ(testsupport::read_file(out), kEarlier);
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+// Wine keeps a file's DOS attributes in this extended attribute, as a hex
+// number; hidden is 0x2.
+bool hidden_under_wine(const fs::path& file) {
+    char value[32] = {};
+    const ssize_t n = getxattr(file.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+    return n > 0 && (std::strtoul(value, nullptr, 16) & 0x2U) != 0;
+}
+
+TEST(WindowsHiddenFile, StaysHidden) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    if (setxattr(out.c_str(), "user.DOSATTRIB", "0x2", 3, 0) != 0) {
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    }
+    const ProcessResult windows = run_windows(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(windows.exit_status, 0);
+    EXPECT_NE(testsupport::read_file(out), kEarlier);
+    EXPECT_TRUE(hidden_under_wine(out));
+}
+
+// Temporary files left by runs that were ended from outside are passed
+// over and kept.
+TEST(WindowsLeftoverTemporaryFile, IsPassedOverAndKept) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ScratchDir dir;
+    testsupport::write_file(dir.path() / ".logarithm.txt.0", "partial");
+    testsupport::write_file(dir.path() / ".logarithm.txt.1", "partial");
+    const ProcessResult windows = run_windows(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(windows.exit_status, 0);
+    EXPECT_EQ(without_cr(windows.out), "All done ...\n");
+    EXPECT_NE(testsupport::read_file(dir.path() / "logarithm.txt").find("log10rm=2048"), std::string::npos);
+    EXPECT_EQ(temp_files(dir.path()), (std::vector<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
+}
+
+// A crash of the machine right after a run, as for the native program:
+// FlushFileBuffers put the table on storage before the move.
+TEST(RootOnlyWindowsCrash, TheNewTableSurvivesAShutdown) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    testsupport::CrashFilesystem disk;
+    if (!disk.why_not().empty()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    testsupport::write_file(disk.path() / "logarithm.txt", kEarlier);
+    ASSERT_EQ(testsupport::run_process({"sync", "-f", "logarithm.txt"}, disk.path()).exit_status, 0);
+    const ProcessResult windows = run_windows(disk.path(), {"2048", "65535"});
+    EXPECT_EQ(windows.exit_status, 0);
+    const std::string written = testsupport::read_file(disk.path() / "logarithm.txt");
+    ASSERT_NE(written, kEarlier);
+    ASSERT_EQ(disk.crash_and_remount(), "");
+    EXPECT_EQ(testsupport::read_file(disk.path() / "logarithm.txt"), written);
+}
+
+// Runs with two pairs at once, while the file is read over and over: every
+// run succeeds, and every read finds the earlier file or one whole table.
+TEST(WindowsConcurrentRuns, AllSucceedAndTheFileIsAlwaysOneWholeTable) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::vector<std::string> pairs[] = {{"2048", "65535"}, {"65535", "1280"}};
+    std::string tables[2];
+    for (int i = 0; i < 2; ++i) {
+        ScratchDir native_dir;
+        ASSERT_EQ(run_native(native_dir.path(), pairs[i]).exit_status, 0);
+        tables[i] = testsupport::read_file(native_dir.path() / "logarithm.txt");
+    }
+    constexpr int rounds = 50;
+    constexpr int runs_per_pair = 4;
+    for (int round = 0; round < rounds; ++round) {
+        ScratchDir dir;
+        const fs::path out = dir.path() / "logarithm.txt";
+        testsupport::write_file(out, kEarlier);
+        std::atomic<int> running{2 * runs_per_pair};
+        std::vector<ProcessResult> results(2 * runs_per_pair);
+        std::vector<std::thread> runs;
+        for (int i = 0; i < 2 * runs_per_pair; ++i) {
+            runs.emplace_back([&, i] {
+                results[static_cast<std::size_t>(i)] = run_windows(dir.path(), pairs[i % 2]);
+                --running;
+            });
+        }
+        int torn = 0;
+        while (running > 0) {
+            const std::string seen = testsupport::read_file(out);
+            if (seen != kEarlier && seen != tables[0] && seen != tables[1]) {
+                ++torn;
+            }
+        }
+        for (std::thread& t : runs) {
+            t.join();
+        }
+        ASSERT_EQ(torn, 0) << "round " << round << ": a read found a mixed or partial file";
+        for (const ProcessResult& r : results) {
+            ASSERT_EQ(r.exit_status, 0) << "round " << round << ": " << r.out;
+        }
+        const std::string last = testsupport::read_file(out);
+        ASSERT_TRUE(last == tables[0] || last == tables[1]) << "round " << round;
+        ASSERT_EQ(temp_files(dir.path()).size(), 0U) << "round " << round;
+    }
 }
 
 }  // namespace
