@@ -23,7 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 
@@ -106,13 +108,11 @@ bool open_standard_descriptors() {
     if (poll(standard, 3, 0) < 0) {
         return false;
     }
-    for (const pollfd& p : standard) {
-        // The lower ones are open by now: this takes the number p.fd.
-        if ((p.revents & POLLNVAL) != 0 && open("/dev/null", O_RDWR) != p.fd) {
-            return false;
-        }
-    }
-    return true;
+    // In order: the lower ones are open by then, so each open takes the
+    // number of the descriptor it stands in for.
+    return std::all_of(std::begin(standard), std::end(standard), [](const pollfd& p) {
+        return (p.revents & POLLNVAL) == 0 || open("/dev/null", O_RDWR) == p.fd;
+    });
 }
 
 // Creates the first free temporary file for `name`, exclusively, and
