@@ -1,5 +1,7 @@
 // The generator as a process: statuses, messages and what happens to
-// "logarithm.txt", each case in a fresh directory.
+// "logarithm.txt", each case in a fresh directory. The argument rules run
+// for logtable-c too, over the same driver (tests/logtable_c_test.cpp has
+// the rest of its cases).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "crash_filesystem.hpp"
@@ -40,15 +43,26 @@ const std::string kEarlier = "an earlier table\r\n";
 // Written by the independent model in tests/reference.
 std::string fixture(const char* name) { return testsupport::read_file(std::string(LOGTABLE_FIXTURE_DIR "/") + name); }
 
-ProcessResult run_in(const fs::path& dir, std::vector<std::string> args, long long file_size_limit = -1) {
-    args.insert(args.begin(), LOGTABLE_EXE);
+ProcessResult run_in(const fs::path& dir, std::vector<std::string> args, long long file_size_limit = -1,
+                     const char* program = LOGTABLE_EXE) {
+    args.insert(args.begin(), program);
     return testsupport::run_process(args, dir, {}, 60, file_size_limit);
 }
 
 // The temporary files a run may leave: ".logarithm.txt." and a suffix.
-std::vector<std::string> temp_files(const fs::path& dir) {
-    return testsupport::names_starting_with(dir, ".logarithm.txt.");
+std::vector<std::string> temp_files(const fs::path& dir, const std::string& output = "logarithm.txt") {
+    return testsupport::names_starting_with(dir, "." + output + ".");
 }
+
+// The programs over the driver, and the file each writes.
+struct Program {
+    const char* name;
+    const char* path;
+    const char* output;
+};
+
+const Program kPrograms[] = {{"logtable", LOGTABLE_EXE, "logarithm.txt"},
+                             {"logtable_c", LOGTABLE_C_EXE, "logarithm.h"}};
 
 mode_t current_umask() {
     const mode_t mask = umask(0);
@@ -63,18 +77,18 @@ struct FailureCase {
     const char* message;
 };
 
-class FailedValidation : public testing::TestWithParam<FailureCase> {};
+class FailedValidation : public testing::TestWithParam<std::tuple<Program, FailureCase>> {};
 
 TEST_P(FailedValidation, ReportsOnceAndTouchesNoFile) {
-    const FailureCase& c = GetParam();
+    const auto& [program, c] = GetParam();
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "with an existing file" : "without a file");
         ScratchDir dir;
-        const fs::path out = dir.path() / "logarithm.txt";
+        const fs::path out = dir.path() / program.output;
         if (existing) {
             testsupport::write_file(out, kEarlier);
         }
-        const ProcessResult r = run_in(dir.path(), c.args);
+        const ProcessResult r = run_in(dir.path(), c.args, -1, program.path);
         EXPECT_EQ(r.exit_status, c.status);
         EXPECT_EQ(r.out, c.message);
         EXPECT_EQ(r.err, "");
@@ -83,13 +97,13 @@ TEST_P(FailedValidation, ReportsOnceAndTouchesNoFile) {
         } else {
             EXPECT_FALSE(fs::exists(out));
         }
-        EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+        EXPECT_EQ(temp_files(dir.path(), program.output).size(), 0U);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, FailedValidation,
-    testing::Values(FailureCase{"no_arguments", {}, 1, kCount}, FailureCase{"one_argument", {"2048"}, 1, kCount},
+    testing::Combine(testing::ValuesIn(kPrograms), testing::Values(FailureCase{"no_arguments", {}, 1, kCount}, FailureCase{"one_argument", {"2048"}, 1, kCount},
                     FailureCase{"three_arguments", {"2048", "4096", "8192"}, 1, kCount},
                     FailureCase{"db0_letters", {"abc", "4096"}, 2, kDb0}, FailureCase{"db0_empty", {"", "4096"}, 2, kDb0},
                     FailureCase{"db0_lone_minus_dbmax_letters", {"-", "xyz"}, 2, kDb0},
@@ -106,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"dbmax_empty", {"2048", ""}, 4, kDbmax},
                     FailureCase{"dbmax_below_range", {"2048", "1279"}, 5, kDbmax},
                     FailureCase{"dbmax_above_range", {"2048", "65536"}, 5, kDbmax},
-                    FailureCase{"dbmax_wraps_32_bits", {"2048", "4294968576"}, 5, kDbmax}),
-    [](const auto& i) { return std::string(i.param.name); });
+                    FailureCase{"dbmax_wraps_32_bits", {"2048", "4294968576"}, 5, kDbmax})),
+    [](const auto& i) { return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name; });
 
 TEST(Success, ReplacesAnExistingFile) {
     ScratchDir dir;
