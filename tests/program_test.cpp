@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -205,6 +207,19 @@ INSTANTIATE_TEST_SUITE_P(Holders, NameHolder,
                                          HolderCase{"hard_link_is_split", Holder::hard_link}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// strace and its options, for a run of the program under it.
+// LeakSanitizer can't work under ptrace: a sanitized program must not try
+// at its exit.
+std::vector<std::string> strace(std::initializer_list<std::string> options) {
+    std::string asan = "ASAN_OPTIONS=";
+    if (const char* set = std::getenv("ASAN_OPTIONS"); set != nullptr) {
+        asan = asan + set + ":";
+    }
+    std::vector<std::string> args = {"strace", "-E", asan + "detect_leaks=0"};
+    args.insert(args.end(), options);
+    return args;
+}
+
 bool is_root() { return geteuid() == 0; }
 
 // The user the write-protection cases run as: root may write anyway, so
@@ -228,8 +243,9 @@ std::vector<std::string> as_normal_user(const fs::path& dir, std::vector<std::st
 std::string index_of_close_after_fsync() {
     ScratchDir dir;
     const fs::path log = dir.path() / "strace.log";
-    testsupport::run_process({"strace", "-o", log.string(), "-e", "trace=close,fsync", LOGTABLE_EXE, "2048", "65535"},
-                             dir.path());
+    std::vector<std::string> args = strace({"-o", log.string(), "-e", "trace=close,fsync"});
+    args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
+    testsupport::run_process(args, dir.path());
     std::ifstream in(log);
     int closes = 0;
     bool synced = false;
@@ -312,12 +328,12 @@ TEST_P(OutputFault, LeavesTheEarlierFile) {
         case Fault::write_protected_directory:
             break;
         case Fault::sync_fails:
-            args.insert(args.begin(), {"strace", "-o", "/dev/null", "-e", "inject=fsync:error=EIO"});
+            args = strace({"-o", "/dev/null", "-e", "inject=fsync:error=EIO", LOGTABLE_EXE, "2048", "65535"});
             break;
         case Fault::close_fails: {
             const std::string index = index_of_close_after_fsync();
             ASSERT_NE(index, "") << "no close after the fsync";
-            args.insert(args.begin(), {"strace", "-o", "/dev/null", "-e", "inject=close:error=EIO:when=" + index});
+            args = strace({"-o", "/dev/null", "-e", "inject=close:error=EIO:when=" + index, LOGTABLE_EXE, "2048", "65535"});
             break;
         }
         }
@@ -568,7 +584,7 @@ TEST(ClosedStandardOutput, IsNotTheTableNumber) {
     ScratchDir dir;
     ScratchDir logs;
     const fs::path log = logs.path() / "strace.log";
-    const int status = run_with_stdout(dir.path(), LineSink::closed, {"strace", "-o", log.string(), "-e", "trace=openat"});
+    const int status = run_with_stdout(dir.path(), LineSink::closed, strace({"-o", log.string(), "-e", "trace=openat"}));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::ifstream in(log);
@@ -585,7 +601,7 @@ TEST(ClosedStandardOutput, IsNotTheTableNumber) {
 // program enters its first write, which is the table's.
 ProcessResult run_signalled(const fs::path& dir, const std::string& signal_name,
                             const std::vector<std::string>& before_program = {}) {
-    std::vector<std::string> args = {"strace", "-o", "/dev/null", "-e", "inject=write:signal=" + signal_name + ":when=1"};
+    std::vector<std::string> args = strace({"-o", "/dev/null", "-e", "inject=write:signal=" + signal_name + ":when=1"});
     args.insert(args.end(), before_program.begin(), before_program.end());
     args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
     return testsupport::run_process(args, dir);
@@ -650,8 +666,8 @@ TEST(SignalAfterTheRename, RemovesNoOtherFile) {
     testsupport::write_file(out, kEarlier);
     ProcessResult r;
     std::thread run([&] {
-        r = testsupport::run_process({"strace", "-o", "/dev/null", "-e", "inject=rename:delay_exit=300000", "-e",
-                                      "inject=write:signal=TERM:when=2", LOGTABLE_EXE, "2048", "65535"},
+        r = testsupport::run_process(strace({"-o", "/dev/null", "-e", "inject=rename:delay_exit=300000", "-e",
+                                             "inject=write:signal=TERM:when=2", LOGTABLE_EXE, "2048", "65535"}),
                                      dir.path());
     });
     const std::string table = fixture("logarithm_2048_65535.txt");
