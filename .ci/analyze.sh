@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static analysis of the project's own code: clang-tidy (.clang-tidy) and
 # cppcheck (.cppcheck-suppressions). Any finding fails.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's set-up on a machine that has nothing: a minimal Debian 12
 # root from mmdebstrap, where, exactly as README.md writes them (taken from
 # between their markers, in the README of the commit that is cloned):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets and runs the argument fuzzer for FUZZ_SECONDS
 # (60 by default), starting from the seed corpus. Any crash, sanitizer
 # report or disagreement with the model fails the run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages from a copy of the source tree (dpkg-buildpackage
 # writes them beside the tree it builds, so nothing lands outside the copy),
 # checks their contents, the manual pages against the files they name, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion and validation of the two command-line parameters.
 #ifndef LOGTABLE_APP_ARGUMENTS_HPP
 #define LOGTABLE_APP_ARGUMENTS_HPP

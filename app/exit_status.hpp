@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process exit statuses and the one line that each run prints.
 #ifndef LOGTABLE_APP_EXIT_STATUS_HPP
 #define LOGTABLE_APP_EXIT_STATUS_HPP

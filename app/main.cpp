@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // logtable: the table as an assembler include file, "logarithm.txt".
 #include "logtable/include_writer.hpp"
 #include "run.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // logtable-c: the same table as a header for avr-gcc, "logarithm.h".
 #include "logtable/c_header_writer.hpp"
 #include "run.hpp"

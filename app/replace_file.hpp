@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file in the current directory as a whole. The new contents
 // go to a temporary file beside it (a dot, the name, a dot and a number),
 // which is synced to storage and then takes the file's name in one rename.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file as a whole on POSIX systems.
 //
 // - Who may replace it: an earlier file that the running user could not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file as a whole on Windows.
 //
 // - Who may replace it: an earlier file with the read-only attribute, or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of a generator: validate the two parameters, put the output file
 // in place, report.
 #ifndef LOGTABLE_APP_RUN_HPP

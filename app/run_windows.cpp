@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows entry point takes the arguments as the wide strings the
 // system holds, not through the ANSI code page, whose best-fit mapping
 // would turn full-width digits into ASCII ones. Every character outside

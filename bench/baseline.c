@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* First baseline: the least a program can do to produce the include
  * file, with no promise about the earlier one: one fopen, one fwrite of
  * bytes known in advance, one fclose and the closing line. Built with the

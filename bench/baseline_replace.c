@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Second baseline: the least a program can do for the same promise as
  * the generator (the name holds the earlier file or the whole new one,
  * a crash included): create a temporary file, one write of bytes known in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares a whole run of the generator with two minimal C programs that
 # write the same bytes: "truncate" (fopen, fwrite, fclose) and "replace"
 # (a temporary file, one write, fsync, close, rename: the least for the

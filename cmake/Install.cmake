@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the programs into bin/, their manual pages into share/man/man1, the
 # README into share/doc/logtable, the files that firmware builds use into
 # share/logtable/, and the table library as a CMake package

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compile options for the project's own targets; nothing here is global.
 function(logtable_configure_target target)
   target_compile_features(${target} PUBLIC cxx_std_17)

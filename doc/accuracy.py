@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The lookup's error against the exact level 20*log10(x/db0).
 
 Reads the levels of the host-side lookup, which equals the AVR routines bit

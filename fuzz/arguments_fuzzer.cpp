@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the conversion and validation of the two arguments.
 //
 // The input is split at its first NUL: the bytes before it are db0, those

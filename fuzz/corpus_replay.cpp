@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzz target's checks over files, without a fuzzing engine: each
 // argument is a file or a folder of files, every file one input. A
 // disagreement aborts inside the target; finding no input at all fails too,

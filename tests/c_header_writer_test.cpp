@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "logtable/c_header_writer.hpp"
 
 #include <gtest/gtest.h>

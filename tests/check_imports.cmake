@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless every shared library that PROGRAM names is on the ALLOWED
 # list (comma-separated): the NEEDED entries of an ELF program, read with
 # readelf, or the DLLs that a Windows program imports, read with objdump.

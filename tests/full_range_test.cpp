@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole input range: every accepted db0 against every x of the three
 // tables, and every accepted dbmax. Entries and figures are checked against
 // levels computed here in long double, and each of those levels must lie

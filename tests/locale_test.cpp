@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file's bytes under a locale whose decimal point is a comma: a
 // program that links the library may set any locale, and the figures of
 // the range comments must not change. The comma locale is de_DE.UTF-8

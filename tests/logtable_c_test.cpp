@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // logtable-c as a process, beside logtable: for every pair of the pair
 // table the two files hold the same symbols and entries; logarithm.h is
 // the header writer's text and replaces an earlier one; its faults name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator as a process: statuses, messages and what happens to
 // "logarithm.txt", each case in a fresh directory. The argument rules run
 // for logtable-c too, over the same driver (tests/logtable_c_test.cpp has

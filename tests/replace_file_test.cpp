@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file as a whole, in this process: the failures that only one
 // of the checks made when the replacement is finished can see.
 #include "replace_file.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "logtable/segment_plan.hpp"
 
 #include <gtest/gtest.h>

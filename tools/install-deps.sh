@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs with apt-get (Debian 12) what building logtable needs; with
 # --tests also everything the test suite uses, so that no test is skipped;
 # with --package what building the Debian packages needs (.ci/package.sh);

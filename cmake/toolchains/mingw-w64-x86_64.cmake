@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows console program (64-bit) with MinGW-w64:
 #   cmake --preset mingw && cmake --build --preset mingw
 # or: cmake -S . -B <dir> --toolchain cmake/toolchains/mingw-w64-x86_64.cmake

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: 0BSD */
 /* A level meter for an ATmega328P at 16 MHz, around log10lookup and
  * log10text: after reset (avr-libc's start-up code lays out the vector
  * table, sets the stack and calls main), set up the USART for 115200 baud

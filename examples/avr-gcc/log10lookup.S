@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: 0BSD */
 /* log10lookup for avr-gcc: the level of a 16-bit x in 8.8 dB, read from
  * the tables of logarithm.h (written by logtable-c) and interpolated
  * linearly between neighbouring entries. From C and C++, through

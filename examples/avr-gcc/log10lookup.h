@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: 0BSD */
 /* log10lookup: the level of a 16-bit x in 8.8 dB (256 units a dB), from
  * the tables of logarithm.h. The routine is log10lookup.S; build it with
  * the program (avr-gcc -mmcu=PART -Os -I DIR app.c log10lookup.S, DIR

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: 0BSD */
 /* log10text for avr-gcc: the same text as log10text.asm, the routine for
  * avra in the avr folder beside this one, whose comments describe the
  * arithmetic: the magnitude of the level holds the whole dB in its high

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: 0BSD */
 /* log10text: a level in 8.8 dB (as log10lookup gives it) as decimal text
  * with two decimals, "-12.34", "0.00", "128.00", and a NUL after it.
  * Build it with the program: avr-gcc -mmcu=PART -Os app.c log10text.c.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; log10lookup: the level of a 16-bit x in 8.8 dB, read from the three tables
 ; of logarithm.txt and interpolated linearly between neighbouring entries.
 ;

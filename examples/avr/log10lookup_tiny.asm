@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; log10lookup for AVR cores without a hardware multiplier (ATtiny): the
 ; same entry, registers in and out, clamp and level for every x as
 ; log10lookup.asm, with a shift-and-add multiply in place of mul and mulsu.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; log10text: a level in 8.8 dB as decimal text with two decimals, "-12.34",
 ; "0.00", "128.00", and a NUL after it.
 ;

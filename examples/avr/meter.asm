@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; A level meter for an ATmega328P at 16 MHz, as a firmware skeleton: the
 ; vector table, reset, the USART at 115200 baud (8N1) and a main loop that
 ; takes an x, looks up its level and sends a line "X: LEVEL dB", such as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of logarithm.h, written once for every kind of output (a
 // Sink as in sinks.hpp), from the numeric segment plan. Lines end in LF.
 #ifndef LOGTABLE_SRC_C_HEADER_LAYOUT_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kept apart from the stream writer, so that logtable-c, which only writes
 // files, links no string code (see include_text.cpp).
 #include <string>

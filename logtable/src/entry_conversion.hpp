@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How entry_value turns a level into an entry: internal to the library and
 // its tests, not installed.
 #ifndef LOGTABLE_SRC_ENTRY_CONVERSION_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of the include file, written once for every kind of output:
 // a Sink is anything with put(const char*, std::size_t). The file's
 // comments (labels, the index range shown, the range in dB) are worked

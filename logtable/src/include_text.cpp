@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kept apart from the stream writer, so that the program, which only
 // writes files, links no string code. A program that holds string code
 // loads libstdc++ at start-up: logtable-c took 1.91 million instructions a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "logtable/level_text.hpp"
 
 #include <cstddef>

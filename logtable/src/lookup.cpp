@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "logtable/lookup.hpp"
 
 #include <cstddef>

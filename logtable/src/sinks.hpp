@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a layout's pieces go: a Sink is anything with
 // put(const char*, std::size_t).
 #ifndef LOGTABLE_SRC_SINKS_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host-side lookup's levels for doc/accuracy.py, which draws and
 // summarises their error against the exact level:
 //   accuracy_levels DB0 DBMAX   "x level" for every x from 1 to 65535

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated file assembled by avra into AVR program memory: it must
 // assemble without error or warning, and the image must hold exactly the
 // table entries and symbol values the generator stands for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HEX reader that the assembler test decodes program memory with.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // logarithm.h and log10lookup.S under the compilers that use them: the
 // header compiles without a warning as C and C++ for the AVR and as C++ on
 // the host; a program of several files that include it holds each table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The price of floats: the loop of tests/avr/level_cost.c built with
 // avr-gcc for the ATmega328P with the table routine, with
 // lrintf(20 * log10f(x / db0) * 256), and with neither, run on simavr. The

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The cost of a level on an ATmega328P at 16 MHz: the same loop over a
  * list of x, with the level from the table routine (-D COST_TABLE), from
  * the floating-point library (-D COST_FLOAT), or from neither (the

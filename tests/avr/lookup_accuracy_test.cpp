@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accuracy of the host-side lookup, which the simulated tests prove equal to
 // the AVR routines, over every x from 1 to dbmax, against
 // the exact level 20*log10(x/db0). Linear interpolation of a logarithm

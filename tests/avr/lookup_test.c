@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The test program for log10lookup.S, built with avr-gcc for any part that
  * simavr models with a USART and Timer 1: the x list of the avra test
  * program (examples/avr/lookup_test.inc) and its lines on the USART

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The timed call of log10lookup for the avr-gcc test program: see
  * lookup_timing.h. r22 holds the first timer read across the call (the
  * routine leaves it alone), every other register that the routine must

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The timed call of log10lookup for the avr-gcc test program
  * (lookup_timing.S), with Timer 1 counting CPU cycles. */
 #ifndef LOOKUP_TIMING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter examples, built and run exactly as their READMEs write them:
 // the shell lines between "<!-- meter: NAME -->" and "<!-- end meter -->"
 // run in a scratch directory (path/to/examples/ read as the tree's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup routines on simulated parts, built by both toolchains: avra
 // assembles a test program around logarithm.txt and examples/avr, avr-gcc
 // builds one from logarithm.h and examples/avr-gcc; simavr runs it. Every

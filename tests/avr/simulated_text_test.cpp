@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text routines of the examples on simulated parts, in avra's syntax
 // and in C for avr-gcc: every one of the 65,536 levels, from -32768 up,
 // through log10text, against the host's logtable::log10text; and the

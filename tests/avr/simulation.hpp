@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the test programs of the examples: generate logarithm.txt with
 // logtable and assemble with avra, or logarithm.h with logtable-c and build
 // with avr-gcc; run the program in simavr and read what it sent over the

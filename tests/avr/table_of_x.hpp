@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which of the three tables serves an x, written from the table design
 // (steps 2, 16 and 256; tables 1 and 2 begin at 64 and 1280) rather than
 // taken from the segment plan, for the tests that check the lookup.

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Each manual page against its program (logtable, logtable-c): it renders
 // without warnings, it names this version, and its EXIT STATUS section
 // lists statuses 0 to 6 with exactly the lines the program prints for them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <filesystem>
@@ -174,9 +177,12 @@ TEST_P(ManPage, EveryStatusPrintsALineThePageShowsForIt) {
 }
 
 TEST_P(ManPage, NamesThisVersion) {
+    // The title line, after any comment lines above it.
     const std::vector<std::string> lines = page_lines(GetParam());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("\"logtable " LOGTABLE_VERSION "\""), std::string::npos) << lines.front();
+    const auto title = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.rfind(".TH ", 0) == 0; });
+    ASSERT_NE(title, lines.end());
+    EXPECT_NE(title->find("\"logtable " LOGTABLE_VERSION "\""), std::string::npos) << *title;
 }
 
 TEST_P(ManPage, RendersWithoutWarningsInMan) {

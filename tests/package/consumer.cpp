@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <logtable/include_writer.hpp>
 #include <logtable/level_text.hpp>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """An independent model of the generator, written straight from the rules
 of the table design and the file layout, for cross-checking the program.
 

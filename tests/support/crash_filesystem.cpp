@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "crash_filesystem.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: an XFS file system on a loop image, mounted on a scratch
 // directory, that a test can crash: a shutdown drops whatever is not yet
 // on storage, as a power cut would, and the remount replays the log.

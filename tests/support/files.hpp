@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: whole files read and written as bytes, and the names in a
 // folder, and what a writer puts into a stream. Portable: the standard
 // library only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "full_filesystem.hpp"
 
 #include <fcntl.h>

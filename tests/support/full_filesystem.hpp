@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a tiny tmpfs mounted on a scratch directory, with no room
 // left after the files a test puts in first: either no byte (a new file
 // can be created, but not written) or no inode (not even created).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "intel_hex.hpp"
 
 #include <cstddef>

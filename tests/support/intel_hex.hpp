@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader for Intel HEX, the image format that assemblers for 8-bit
 // microcontrollers write: the memory contents as bytes by address.
 #ifndef LOGTABLE_TESTS_INTEL_HEX_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: run a program as a child process in a chosen directory and
 // collect its exit status and standard output; and scratch directories.
 // POSIX only.

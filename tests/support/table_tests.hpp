@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support shared by the tests that run over parameter pairs or look
 // at the bytes of a generated file.
 #ifndef LOGTABLE_TESTS_TABLE_TESTS_HPP

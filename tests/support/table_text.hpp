@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the symbols and tables read back from the text of a
 // generated file, logarithm.txt (avra) or logarithm.h (avr-gcc), so that
 // the two can be compared with each other and with the table code.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures and builds logtable.exe from SOURCE_DIR into BUILD_DIR with
 # the MinGW-w64 toolchain file; the program lands at EXE. Prints
 # SKIP_MARKER (the test is then reported skipped) when no cross compiler is

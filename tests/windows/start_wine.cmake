@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Creates the Wine prefix PREFIX once, so that the test cases start Wine in
 # a ready prefix; a prefix made by an earlier run is kept (creating one
 # takes seconds). Prints SKIP_MARKER (the test is then reported skipped)

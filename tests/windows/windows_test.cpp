@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows build under Wine against the native build: for each run the
 // same exit status, the same message (line end aside) and the same bytes
 // in "logarithm.txt", which replace an earlier file there as a whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: 0BSD
 // A level meter on an Arduino Uno: x, and its level in dB from the table,
 // over Serial at 115200 baud, one line each: "2048: 0.00 dB". A meter reads
 // x from its analog input, through a peak or RMS detector, and goes on for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // logarithm.h: the table of the include file as a header for avr-gcc. C
 // and C++ read the six symbols as integer constants and the three tables
 // as extern arrays in program memory; an assembler file (log10lookup.S)

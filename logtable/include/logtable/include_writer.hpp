@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of the include file: six .equ symbols and three commented,
 // labelled tables of .dw words, laid out to the byte.
 #ifndef LOGTABLE_INCLUDE_WRITER_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level in 8.8 dB as decimal text with two decimals, as the AVR routine
 // log10text (examples/avr, examples/avr-gcc) writes it: the same characters
 // for every one of the 65,536 levels, so that a firmware project can check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level that the AVR lookup routine log10lookup (examples/avr and
 // examples/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
 // so that firmware arithmetic on levels can be tested on a PC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numerical design of the decibel lookup table: three segments with
 // growing steps over the 16-bit x axis, and the 8.8 fixed-point dB value of
 // every entry. Pure functions of their arguments; nothing here can fail.
