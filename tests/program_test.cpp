@@ -12,7 +12,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
@@ -26,6 +25,7 @@
 
 #include "crash_filesystem.hpp"
 #include "full_filesystem.hpp"
+#include "concurrent_runs.hpp"
 #include "process.hpp"
 
 namespace {
@@ -708,32 +708,16 @@ TEST(ConcurrentRuns, TheFileIsAlwaysOneWholeTable) {
         ScratchDir dir;
         const fs::path out = dir.path() / "logarithm.txt";
         testsupport::write_file(out, kEarlier);
-        std::atomic<int> running{2 * runs_per_pair};
-        std::vector<ProcessResult> results(2 * runs_per_pair);
-        std::vector<std::thread> runs;
-        for (int i = 0; i < 2 * runs_per_pair; ++i) {
-            runs.emplace_back([&, i] {
-                results[static_cast<std::size_t>(i)] = run_in(dir.path(), pairs[i % 2]);
-                --running;
-            });
-        }
-        int torn = 0;
-        while (running > 0) {
-            const std::string seen = testsupport::read_file(out);
-            if (seen != kEarlier && seen != tables[0] && seen != tables[1]) {
-                ++torn;
-            }
-        }
-        for (std::thread& t : runs) {
-            t.join();
-        }
-        ASSERT_EQ(torn, 0) << "round " << round << ": a read found a mixed or partial file";
-        for (const ProcessResult& r : results) {
+        const testsupport::ConcurrentRuns runs = testsupport::run_concurrently(
+            2 * runs_per_pair, [&](int i) { return run_in(dir.path(), pairs[i % 2]); }, out,
+            {kEarlier, tables[0], tables[1]});
+        ASSERT_EQ(runs.torn_reads, 0) << "round " << round << ": a read found a mixed or partial file";
+        for (const ProcessResult& r : runs.results) {
             ASSERT_EQ(r.exit_status, 0) << "round " << round;
             ASSERT_EQ(r.out, kDone);
         }
-        const std::string last = testsupport::read_file(out);
-        ASSERT_TRUE(last == tables[0] || last == tables[1]) << "round " << round << ": " << last.size() << " bytes";
+        ASSERT_TRUE(runs.last == tables[0] || runs.last == tables[1])
+            << "round " << round << ": " << runs.last.size() << " bytes";
         ASSERT_EQ(temp_files(dir.path()).size(), 0U);
     }
 }
