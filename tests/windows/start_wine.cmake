@@ -16,7 +16,14 @@ set(ENV{WINEPREFIX} "${PREFIX}")
 set(ENV{WINEDEBUG} "-all")
 # No offer to install Mono or Gecko when a display is around.
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
-execute_process(COMMAND "${wine}" wineboot --init RESULT_VARIABLE result)
+# The address space laid out the same every time, as the test cases start
+# Wine (windows_test.cpp says why).
+find_program(setarch NAMES setarch)
+set(launcher "")
+if(setarch)
+  set(launcher "${setarch}" -R)
+endif()
+execute_process(COMMAND ${launcher} "${wine}" wineboot --init RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "wineboot failed in ${PREFIX}")
 endif()

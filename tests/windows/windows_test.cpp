@@ -47,6 +47,14 @@ std::vector<std::string> wine_env(const fs::path& prefix) {
     return {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
 }
 
+// Wine, started with the address space laid out the same every time. With
+// the kernel's randomisation some starts fail where something else took
+// the addresses that Wine reserves: before the program runs ("failed to
+// map the shared user data", status 1) or in ld.so on the way out (seen
+// here in 5 of about 16,000 runs of the concurrent test; with setarch -R,
+// in none of 48,000).
+const std::vector<std::string> kWine = {"setarch", "-R", "wine"};
+
 // The first Wine program starts the Wine server and its services, which
 // keep the standard streams they were given until the server goes, three
 // seconds after its last program: a run that started them would wait that
@@ -59,7 +67,8 @@ void start_wine_server(const fs::path& prefix) {
     const std::lock_guard<std::mutex> guard(lock);
     if (started.insert(prefix).second) {
         ScratchDir dir;
-        testsupport::run_process({"sh", "-c", "exec wine \"$0\" >/dev/null 2>&1 </dev/null", LOGTABLE_WINDOWS_EXE},
+        testsupport::run_process({"sh", "-c", "exec setarch -R wine \"$0\" >/dev/null 2>&1 </dev/null",
+                                  LOGTABLE_WINDOWS_EXE},
                                  dir.path(), wine_env(prefix));
     }
 }
@@ -69,7 +78,8 @@ void start_wine_server(const fs::path& prefix) {
 ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args,
                           const fs::path& prefix = LOGTABLE_WINE_PREFIX) {
     start_wine_server(prefix);
-    args.insert(args.begin(), {"wine", LOGTABLE_WINDOWS_EXE});
+    args.insert(args.begin(), LOGTABLE_WINDOWS_EXE);
+    args.insert(args.begin(), kWine.begin(), kWine.end());
     return testsupport::run_process(args, dir, wine_env(prefix));
 }
 
@@ -304,7 +314,7 @@ TEST(WindowsConcurrentRuns, AllSucceedAndTheFileIsAlwaysOneWholeTable) {
             {kEarlier, tables[0], tables[1]});
         ASSERT_EQ(runs.torn_reads, 0) << "round " << round << ": a read found a mixed or partial file";
         for (const ProcessResult& r : runs.results) {
-            ASSERT_EQ(r.exit_status, 0) << "round " << round << ": " << r.out;
+            ASSERT_EQ(r.exit_status, 0) << "round " << round << ": " << r.out << r.err;
         }
         ASSERT_TRUE(runs.last == tables[0] || runs.last == tables[1]) << "round " << round;
         ASSERT_EQ(temp_files(dir.path()).size(), 0U) << "round " << round;
