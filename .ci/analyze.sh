@@ -15,16 +15,16 @@ tidy() {
   printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
     { grep -v '^[0-9]* warnings\? generated\.$' || true; }
 }
-echo "clang-tidy: logtable/ app/ fuzz/"
+echo "clang-tidy: logtable/ model/ app/ fuzz/"
 # The Windows sources need the Windows headers; the MinGW build compiles
 # them with warnings as errors.
-tidy build/ci-clang logtable/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$')
+tidy build/ci-clang logtable/src/*.cpp model/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$')
 tidy build/fuzz fuzz/*.cpp
 
-echo "cppcheck: logtable/ app/ fuzz/"
+echo "cppcheck: logtable/ model/ app/ fuzz/"
 cppcheck --std=c++17 --language=c++ --quiet \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
-  -I logtable/include -I app \
-  logtable app fuzz
+  -I logtable/include -I model/include -I app \
+  logtable model app fuzz
 echo "static analysis: no findings"

@@ -2,16 +2,18 @@
 # Installs the programs into bin/, their manual pages into share/man/man1, the
 # README into share/doc/logtable, the files that firmware builds use into
 # share/logtable/, and the table library as a CMake package
-# (find_package(logtable) gives logtable::core).
-include(GNUInstallDirs)
+# (find_package(logtable) gives logtable::core, the generator, and
+# logtable::model, the host models of the routines; both link
+# logtable::design, the table design).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS logtable logtable-c RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 ${PROJECT_SOURCE_DIR}/doc/logtable-c.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The library's headers are its HEADERS file set (logtable/CMakeLists.txt).
-install(TARGETS logtable_core EXPORT logtableTargets
+# Each library's headers are its HEADERS file set (logtable/CMakeLists.txt,
+# model/CMakeLists.txt).
+install(TARGETS logtable_design logtable_core logtable_model EXPORT logtableTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
