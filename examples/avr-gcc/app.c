@@ -7,14 +7,13 @@
  * loops for ever; this program takes its x from a list and then sleeps.
  * README.md gives the lines that build and run it.
  */
-#include <avr/interrupt.h>
 #include <avr/io.h>
-#include <avr/sleep.h>
 #include <stdint.h>
 
 #include "log10lookup.h"
 #include "log10text.h"
 #include "logarithm.h"
+#include "stop_after_sending.h"
 
 static void put(char c) {
     while (!(UCSR0A & (1 << UDRE0))) {
@@ -58,16 +57,5 @@ int main(void) {
         put_string(text);
         put_string(" dB\n");
     }
-
-    /* Let the last byte leave, then sleep with interrupts off: the end
-     * (simavr stops there). */
-    UCSR0A = (1 << TXC0) | (1 << U2X0);
-    while (!(UCSR0A & (1 << TXC0))) {
-    }
-    cli();
-    set_sleep_mode(SLEEP_MODE_PWR_DOWN);
-    sleep_enable();
-    sleep_cpu();
-    for (;;) {
-    }
+    stop_after_sending();
 }

@@ -7,13 +7,12 @@
  * and sent as "XXXX YYYY CCCC" (x, level and cycles, in hex), then
  * "END NNNN" with the number of lines; then it sleeps with interrupts off,
  * which ends a simulation. */
-#include <avr/interrupt.h>
 #include <avr/io.h>
-#include <avr/sleep.h>
 #include <math.h>
 #include <stdint.h>
 
 #include "logarithm.h"
+#include "stop_after_sending.h"
 
 #if defined(COST_TABLE)
 #include "log10lookup.h"
@@ -105,14 +104,5 @@ int main(void)
     put(' ');
     put_hex(lines);
     put('\n');
-
-    UCSR0A = (1 << TXC0) | (1 << U2X0);
-    while (!(UCSR0A & (1 << TXC0))) {
-    }
-    cli();
-    set_sleep_mode(SLEEP_MODE_PWR_DOWN);
-    sleep_enable();
-    sleep_cpu();
-    for (;;) {
-    }
+    stop_after_sending();
 }

@@ -14,13 +14,12 @@
  * hex, then "TEXT FF MM BB", as the avra test program does, and the "END"
  * line.
  */
-#include <avr/interrupt.h>
 #include <avr/io.h>
-#include <avr/sleep.h>
 #include <stdint.h>
 
 #include "logarithm.h"
 #include "lookup_timing.h"
+#include "stop_after_sending.h"
 
 #if defined(UCSR0A)
 #define LT_UDR UDR0
@@ -34,7 +33,6 @@
 #define LT_UCSZ0 UCSZ00
 #define LT_UCSZ1 UCSZ01
 #define LT_UDRE UDRE0
-#define LT_TXC TXC0
 #else
 #define LT_UDR UDR
 #define LT_UCSRA UCSRA
@@ -47,7 +45,6 @@
 #define LT_UCSZ0 UCSZ0
 #define LT_UCSZ1 UCSZ1
 #define LT_UDRE UDRE
-#define LT_TXC TXC
 #endif
 
 static void put(char c) {
@@ -190,15 +187,5 @@ int main(void) {
     put_word("END ");
     put_hex(lines, 6);
     put('\n');
-
-    /* Clear a stale flag, wait for the last byte to leave, then sleep. */
-    LT_UCSRA = (1 << LT_TXC) | (1 << LT_U2X);
-    while (!(LT_UCSRA & (1 << LT_TXC))) {
-    }
-    cli();
-    set_sleep_mode(SLEEP_MODE_PWR_DOWN);
-    sleep_enable();
-    sleep_cpu();
-    for (;;) {
-    }
+    stop_after_sending();
 }

@@ -188,34 +188,10 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 class SimulatedLookup : public testing::TestWithParam<Case> {};
 
-TEST_P(SimulatedLookup, EveryLevelMatchesTheHostLookup) {
-    const auto& [target, params] = GetParam();
-    if (!tools_present(target)) {
-        GTEST_SKIP() << skip_message(target);
-    }
-    Received received;
-    ASSERT_NO_FATAL_FAILURE(run_on_target(target, params, received));
-
-    expect_host_levels(params, received);
-
-    std::set<int> seen;
-    for (const Sample& s : received.samples) {
-        seen.insert(s.x);
-    }
-    for (int x : {0, 1, 2, 3, 63, 64, 65, 1279, 1280, 1281, params.db0, params.dbmax}) {
-        EXPECT_EQ(seen.count(x), 1U) << "x=" << x << " was not tried";
-    }
-    EXPECT_GT(seen.size(), 300U) << "too few distinct x";
-}
-
-TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
-    const auto& [target, params] = GetParam();
-    if (!tools_present(target)) {
-        GTEST_SKIP() << skip_message(target);
-    }
-    Received received;
-    ASSERT_NO_FATAL_FAILURE(run_on_target(target, params, received));
-
+// Every call's cycles against the chip's figures; reports the first ten
+// that differ, and the most a table took where a call had all fraction
+// bits set.
+void expect_published_cycles(const Chip& chip, const TableParams& params, const Received& received) {
     std::array<int, 3> most{};
     std::array<bool, 3> full_fraction_tried{};
     int wrong = 0;
@@ -226,7 +202,7 @@ TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
         const int all_bits = (1 << seg.fraction_bits) - 1;
         const int t = (x - seg.first_x) & all_bits;
         const auto ones = static_cast<int>(std::bitset<8>(static_cast<unsigned>(t)).count());
-        const int expected = target.chip.fewest_cycles[table] + target.chip.cycles_per_one_bit * ones;
+        const int expected = chip.fewest_cycles[table] + chip.cycles_per_one_bit * ones;
         if (s.cycles != expected && ++wrong <= 10) {
             ADD_FAILURE() << "x=" << s.x << " (table " << table << ", t=" << t << "): " << s.cycles
                           << " cycles, expected " << expected;
@@ -238,9 +214,33 @@ TEST_P(SimulatedLookup, EveryCallTakesThePublishedCycles) {
     for (std::size_t table = 0; table < most.size(); ++table) {
         // With dbmax 1280, table 2 holds x = 1280 only: no full fraction.
         if (full_fraction_tried[table]) {
-            EXPECT_EQ(most[table], target.chip.worst_cycles[table]) << "table " << table;
+            EXPECT_EQ(most[table], chip.worst_cycles[table]) << "table " << table;
         }
     }
+}
+
+// One simulation a case (the slow part), checked twice: each level against
+// the host-side lookup, each call's cycles against the published figures;
+// the failure messages say which.
+TEST_P(SimulatedLookup, EveryCallGivesTheHostLevelInThePublishedCycles) {
+    const auto& [target, params] = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    Received received;
+    ASSERT_NO_FATAL_FAILURE(run_on_target(target, params, received));
+
+    std::set<int> seen;
+    for (const Sample& s : received.samples) {
+        seen.insert(s.x);
+    }
+    for (int x : {0, 1, 2, 3, 63, 64, 65, 1279, 1280, 1281, params.db0, params.dbmax}) {
+        EXPECT_EQ(seen.count(x), 1U) << "x=" << x << " was not tried";
+    }
+    EXPECT_GT(seen.size(), 300U) << "too few distinct x";
+
+    expect_host_levels(params, received);
+    expect_published_cycles(target.chip, params, received);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedLookup,
