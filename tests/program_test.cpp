@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -506,7 +507,10 @@ TEST(LeftoverTemporaryFile, IsPassedOverAndKept) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
-    EXPECT_EQ(temp_files(dir.path()), (std::vector<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
+    // A set: a directory lists its names in no set order (tmpfs newest first).
+    const std::vector<std::string> left = temp_files(dir.path());
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+              (std::set<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
 }
 
 // The status tells what became of the file, whatever becomes of the line:

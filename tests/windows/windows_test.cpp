@@ -267,7 +267,10 @@ TEST(WindowsLeftoverTemporaryFile, IsPassedOverAndKept) {
     EXPECT_EQ(windows.exit_status, 0);
     EXPECT_EQ(without_cr(windows.out), "All done ...\n");
     EXPECT_NE(testsupport::read_file(dir.path() / "logarithm.txt").find("log10rm=2048"), std::string::npos);
-    EXPECT_EQ(temp_files(dir.path()), (std::vector<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
+    // A set: a directory lists its names in no set order (tmpfs newest first).
+    const std::vector<std::string> left = temp_files(dir.path());
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+              (std::set<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
 }
 
 // A crash of the machine right after a run, as for the native program:
