@@ -37,27 +37,26 @@ std::optional<std::int64_t> convert_decimal(const char* text) {
 }
 
 Validation validate_arguments(int count, const char* const* args) {
-    const Outcome ok{ExitStatus::success, msg_done};
     if (count != 2) {
-        return {{ExitStatus::bad_count, msg_bad_count}, {}};
+        return {Outcome::bad_count, {}};
     }
     const std::optional<std::int64_t> db0 = convert_decimal(args[0]);
     if (!db0) {
-        return {{ExitStatus::db0_not_number, msg_bad_db0}, {}};
+        return {Outcome::db0_not_number, {}};
     }
     if (!param_in_range(*db0)) {
-        return {{ExitStatus::db0_out_of_range, msg_bad_db0}, {}};
+        return {Outcome::db0_out_of_range, {}};
     }
     const std::optional<std::int64_t> dbmax = convert_decimal(args[1]);
     if (!dbmax) {
-        return {{ExitStatus::dbmax_not_number, msg_bad_dbmax}, {}};
+        return {Outcome::dbmax_not_number, {}};
     }
     // db0 is in range by now, so an empty result means dbmax is not.
     const std::optional<TableParams> params = make_params(*db0, *dbmax);
     if (!params) {
-        return {{ExitStatus::dbmax_out_of_range, msg_bad_dbmax}, {}};
+        return {Outcome::dbmax_out_of_range, {}};
     }
-    return {ok, params};
+    return {Outcome::done, params};
 }
 
 }  // namespace logtable

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "exit_status.hpp"
+#include "outcomes.hpp"
 #include "logtable/segment_plan.hpp"
 
 namespace logtable {
@@ -21,7 +21,7 @@ std::optional<std::int64_t> convert_decimal(const char* text);
 inline constexpr std::int64_t conversion_limit = std::int64_t{1} << 32;
 
 struct Validation {
-    Outcome outcome;                    // success exactly when params is set
+    Outcome outcome;                    // done exactly when params is set
     std::optional<TableParams> params;
 };
 

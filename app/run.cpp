@@ -10,25 +10,23 @@
 namespace logtable {
 namespace {
 
-enum class Written { done, cannot_create, cannot_write };
-
 // Writes the text for params and puts it in the place of the output file
 // in the current directory, as a whole or not at all.
-Written write_output(const OutputFile& output, const TableParams& params) {
+Outcome write_output(const OutputFile& output, const TableParams& params) {
     std::FILE* stream = begin_replacement(output.name);
     if (stream == nullptr) {
-        return Written::cannot_create;
+        return Outcome::not_created;
     }
     output.write(stream, params);
     switch (finish_replacement(stream, output.name)) {
     case Finish::replaced:
-        return Written::done;
+        return Outcome::done;
     case Finish::rename_failed:
-        return Written::cannot_create;
+        return Outcome::not_created;
     case Finish::write_failed:
         break;
     }
-    return Written::cannot_write;
+    return Outcome::not_written;
 }
 
 // Called before the run's line is printed. The status tells what became
@@ -45,25 +43,11 @@ void ignore_broken_pipe() {
 
 int run(int argc, const char* const* argv, const OutputFile& output) {
     const Validation v = validate_arguments(argc - 1, argv + 1);
-    if (v.outcome.status != ExitStatus::success) {
-        ignore_broken_pipe();
-        std::fputs(v.outcome.message, stdout);
-        return static_cast<int>(v.outcome.status);
-    }
-    const Written written = write_output(output, *v.params);
+    const Outcome outcome = v.params ? write_output(output, *v.params) : v.outcome;
     ignore_broken_pipe();
-    switch (written) {
-    case Written::done:
-        std::fputs(msg_done, stdout);
-        return static_cast<int>(ExitStatus::success);
-    case Written::cannot_create:
-        std::printf("Error - can't create output file \"%s\"!\n", output.name);
-        break;
-    case Written::cannot_write:
-        std::printf("Error - can't write output file \"%s\"!\n", output.name);
-        break;
-    }
-    return static_cast<int>(ExitStatus::output_failed);
+    const Report& report = report_of(outcome);
+    std::printf(report.line, output.name);
+    return report.status;
 }
 
 }  // namespace logtable

@@ -19,13 +19,16 @@
 #include <string>
 
 #include "arguments.hpp"
-#include "exit_status.hpp"
+#include "outcomes.hpp"
 
 namespace {
 
-using logtable::ExitStatus;
+using logtable::Outcome;
 
+// The rule for long digit runs: a magnitude below 2^32 is read exactly,
+// any other, however many digits it has, as 2^32 itself.
 constexpr std::int64_t magnitude_limit = std::int64_t{1} << 32;
+const std::string magnitude_limit_digits = "4294967296";
 
 // What "%d" makes of an argument, as far as validation cares.
 struct ModelNumber {
@@ -58,16 +61,23 @@ ModelNumber model_read(const std::string& text) {
     return m;
 }
 
+// Compared as digit strings, without leading zeros: a longer run is the
+// larger number, and runs of one length compare as text.
+bool at_or_beyond_limit(const std::string& digits) {
+    return digits.size() != magnitude_limit_digits.size() ? digits.size() > magnitude_limit_digits.size()
+                                                          : digits >= magnitude_limit_digits;
+}
+
 // The magnitude, or magnitude_limit for anything at or beyond it.
 std::int64_t model_magnitude(const ModelNumber& m) {
-    if (m.digits.size() > 10) {
+    if (at_or_beyond_limit(m.digits)) {
         return magnitude_limit;
     }
     std::int64_t v = 0;
     for (const char c : m.digits) {
         v = v * 10 + (c - '0');
     }
-    return v < magnitude_limit ? v : magnitude_limit;
+    return v;
 }
 
 std::int64_t model_value(const ModelNumber& m) {
@@ -82,29 +92,32 @@ bool model_in_range(const ModelNumber& m) {
 
 struct ModelValidation {
     int status;
-    const char* message;
+    const char* line;
     std::int64_t db0;
     std::int64_t dbmax;
 };
+
+const char* const bad_db0_line = "Error - invalid \"db0\" parameter value!\n";
+const char* const bad_dbmax_line = "Error - invalid \"dbmax\" parameter value!\n";
 
 // The order of the checks: db0 is settled (number, then range) before
 // dbmax is looked at.
 ModelValidation model_validate(const std::string& db0_text, const std::string& dbmax_text) {
     const ModelNumber db0 = model_read(db0_text);
     if (!db0.is_number) {
-        return {2, logtable::msg_bad_db0, 0, 0};
+        return {2, bad_db0_line, 0, 0};
     }
     if (!model_in_range(db0)) {
-        return {3, logtable::msg_bad_db0, 0, 0};
+        return {3, bad_db0_line, 0, 0};
     }
     const ModelNumber dbmax = model_read(dbmax_text);
     if (!dbmax.is_number) {
-        return {4, logtable::msg_bad_dbmax, 0, 0};
+        return {4, bad_dbmax_line, 0, 0};
     }
     if (!model_in_range(dbmax)) {
-        return {5, logtable::msg_bad_dbmax, 0, 0};
+        return {5, bad_dbmax_line, 0, 0};
     }
-    return {0, logtable::msg_done, model_value(db0), model_value(dbmax)};
+    return {0, "All done ...\n", model_value(db0), model_value(dbmax)};
 }
 
 // The argument with every byte outside printable ASCII as \xNN.
@@ -157,10 +170,11 @@ void check_validation(const std::string& db0, const std::string& dbmax) {
     const char* const args[] = {db0.c_str(), dbmax.c_str(), db0.c_str()};
     const ModelValidation want = model_validate(db0, dbmax);
     const logtable::Validation got = logtable::validate_arguments(2, args);
-    if (static_cast<int>(got.outcome.status) != want.status) {
+    const logtable::Report& report = logtable::report_of(got.outcome);
+    if (report.status != want.status) {
         fail("validate_arguments: status", db0, dbmax);
     }
-    if (std::strcmp(got.outcome.message, want.message) != 0) {
+    if (std::strcmp(report.line, want.line) != 0) {
         fail("validate_arguments: message", db0, dbmax);
     }
     if (want.status == 0 && (!got.params || got.params->db0 != want.db0 || got.params->dbmax != want.dbmax)) {
@@ -169,8 +183,8 @@ void check_validation(const std::string& db0, const std::string& dbmax) {
     // Any other count fails first, whatever the arguments hold.
     for (const int count : {0, 1, 3}) {
         const logtable::Validation v = logtable::validate_arguments(count, args);
-        if (v.outcome.status != ExitStatus::bad_count ||
-            std::strcmp(v.outcome.message, logtable::msg_bad_count) != 0) {
+        if (v.outcome != Outcome::bad_count || logtable::report_of(v.outcome).status != 1 ||
+            std::strcmp(logtable::report_of(v.outcome).line, "Error - bad parameter count!\n") != 0) {
             fail("validate_arguments: count", db0, dbmax);
         }
     }
