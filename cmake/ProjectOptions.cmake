@@ -25,7 +25,7 @@ endfunction()
 # nothing: compiled without exceptions, it needs no C++ runtime for
 # unwinding either (clang++ otherwise names the personality routine of
 # libstdc++ even in code with nothing to unwind). An exception from the
-# C++ library, such as bad_alloc in include_text, still passes through to
+# C++ library, such as bad_alloc in include_file_text, still passes through to
 # a caller that catches it. The tests keep exceptions.
 function(logtable_no_exceptions target)
   target_compile_options(${target} PRIVATE -fno-exceptions)
@@ -37,9 +37,6 @@ endfunction()
 # LOGTABLE_SANITIZED tells code that wants to do lighter work under them.
 function(logtable_instrument_target target)
   if(LOGTABLE_SANITIZE)
-    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-      message(FATAL_ERROR "LOGTABLE_SANITIZE needs GCC or Clang")
-    endif()
     # GCC's undefined group leaves out float-cast-overflow (a double out of
     # the range of the integer it is converted to); Clang's has it already.
     set(sanitizers address,undefined,float-cast-overflow)
@@ -53,4 +50,23 @@ function(logtable_instrument_target target)
   if(LOGTABLE_BUILD_FUZZERS)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+endfunction()
+
+# One of the installed libraries, logtable::<name>: its sources, and its
+# public headers, which are what gets installed (a header that only the
+# library and its tests see stays in its src/); it links the libraries
+# after LINKS publicly.
+#   logtable_add_library(name SOURCES src/a.cpp HEADERS include/logtable/a.hpp LINKS logtable::design)
+function(logtable_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;LINKS" ${ARGN})
+  add_library(logtable_${name} ${ARG_SOURCES})
+  add_library(logtable::${name} ALIAS logtable_${name})
+  target_sources(logtable_${name} PUBLIC
+    FILE_SET HEADERS
+    BASE_DIRS ${CMAKE_CURRENT_SOURCE_DIR}/include
+    FILES ${ARG_HEADERS})
+  target_link_libraries(logtable_${name} PUBLIC ${ARG_LINKS})
+  set_target_properties(logtable_${name} PROPERTIES EXPORT_NAME ${name})
+  logtable_configure_target(logtable_${name})
+  logtable_no_exceptions(logtable_${name})
 endfunction()

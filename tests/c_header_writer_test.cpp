@@ -22,7 +22,7 @@ class CHeaderText : public testing::TestWithParam<TableParams> {};
 TEST_P(CHeaderText, HoldsTheSymbolsAndEntriesOfTheIncludeFile) {
     const TableParams params = GetParam();
     const testsupport::TableText header = testsupport::read_c_header_text(logtable::c_header_text(params));
-    const testsupport::TableText include = testsupport::read_include_text(logtable::include_text(params));
+    const testsupport::TableText include = testsupport::read_include_text(logtable::include_file_text(params));
 
     EXPECT_EQ(header.unread, std::vector<std::string>{});
     EXPECT_EQ(include.unread, std::vector<std::string>{});

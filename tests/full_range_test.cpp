@@ -21,8 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "include_layout.hpp"
+#include "include_file_layout.hpp"
 #include "logtable/segment_plan.hpp"
+#include "sinks.hpp"
+#include "text_writer.hpp"
 
 namespace {
 
@@ -100,16 +102,11 @@ long double nearest_integer(long double v) {
 // Distance of v from the nearest k + 0.5, where rounding half up turns.
 long double half_distance(long double v) { return std::fabs((v - 0.5L) - nearest_integer(v - 0.5L)); }
 
-struct StringSink {
-    std::string text;
-    void put(const char* s, std::size_t n) { text.append(s, n); }
-};
-
 // The range figure of x that the writer puts in the file.
 std::string written_figure(int x, const TableParams& params) {
-    StringSink sink;
-    logtable::detail::Layout<StringSink> layout(sink);
-    layout.fixed2(logtable::detail::level_db(x, params.db0));
+    logtable::detail::StringSink sink;
+    logtable::detail::TextWriter<logtable::detail::StringSink> writer(sink);
+    writer.fixed2(logtable::detail::level_db(x, params.db0));
     return sink.text;
 }
 

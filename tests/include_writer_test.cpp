@@ -44,7 +44,7 @@ bool starts_with(const std::string& s, const std::string& prefix) { return s.rfi
 TEST(IncludeText, MatchesTheReferenceFileByteForByte) {
     // Written by the independent model in tests/reference for 2048 65535.
     const std::string expected = testsupport::read_file(LOGTABLE_FIXTURE_DIR "/logarithm_2048_65535.txt");
-    EXPECT_EQ(logtable::include_text(params_of(2048, 65535)), expected);
+    EXPECT_EQ(logtable::include_file_text(params_of(2048, 65535)), expected);
 }
 
 struct LayoutCase {
@@ -61,7 +61,7 @@ class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, FollowsTheFixedLineStructure) {
     const LayoutCase& c = GetParam();
-    const std::string text = logtable::include_text(c.params);
+    const std::string text = logtable::include_file_text(c.params);
     EXPECT_TRUE(testsupport::only_crlf_line_ends(text));
     const std::vector<std::string> lines = lines_of(text);
     const std::string db0 = std::to_string(c.params.db0);
@@ -139,7 +139,7 @@ TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
     // db0 = 65535, dbmax = 1280: every entry is negative. Table 2 holds
     // 20 * log10(1280 / 65535) * 256 = -8751.43 and 20 * log10(1536 / 65535) * 256 = -8346.02,
     // and the file ends right after the second.
-    const std::string text = logtable::include_text(params_of(65535, 1280));
+    const std::string text = logtable::include_file_text(params_of(65535, 1280));
     const std::string tail = "\r\nTLog10p3:\t.dw\t -8751, -8346";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -148,8 +148,8 @@ TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
 TEST(WriteInclude, WritesTheTextToTheStream) {
     const TableParams params = params_of(5000, 1535);
     const std::string written =
-        testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include(stream, params); });
-    EXPECT_EQ(written, logtable::include_text(params));
+        testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include_file(stream, params); });
+    EXPECT_EQ(written, logtable::include_file_text(params));
 }
 
 }  // namespace

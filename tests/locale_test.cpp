@@ -100,7 +100,7 @@ std::string first_difference(const std::string& got, const std::string& want) {
 }
 
 Texts texts_of(const logtable::TableParams& params) {
-    return {logtable::include_text(params), logtable::c_header_text(params)};
+    return {logtable::include_file_text(params), logtable::c_header_text(params)};
 }
 
 TEST_F(CommaLocale, ChangesNoByteOfTheFiles) {
@@ -116,7 +116,7 @@ TEST_F(CommaLocale, ChangesNoByteOfTheFiles) {
         EXPECT_EQ(first_difference(in_comma.header, in_c.header), "");
 
         const std::string written =
-            testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include(stream, params); });
+            testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include_file(stream, params); });
         EXPECT_EQ(first_difference(written, in_c.include), "");
     }
 }

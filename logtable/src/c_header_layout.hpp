@@ -1,61 +1,52 @@
 // SPDX-License-Identifier: MIT
-// The layout of logarithm.h, written once for every kind of output (a
-// Sink as in sinks.hpp), from the numeric segment plan. Lines end in LF.
+// The layout of logarithm.h, the header for avr-gcc, for any Sink
+// (sinks.hpp), from the numeric segment plan. Lines end in LF.
 #ifndef LOGTABLE_SRC_C_HEADER_LAYOUT_HPP
 #define LOGTABLE_SRC_C_HEADER_LAYOUT_HPP
 
-#include "include_layout.hpp"
 #include "logtable/segment_plan.hpp"
+#include "published_table.hpp"
+#include "text_writer.hpp"
 
 namespace logtable::detail {
 
-// "TLog10p1" for table 0, as the include file labels it.
-template <class Sink>
-void table_name(Layout<Sink>& t, const TableSegment& s) {
-    t << "TLog10p" << s.number + 1;
-}
-
 // "table 1: x = 64, 80, ... 1280"
 template <class Sink>
-void describe(Layout<Sink>& t, const TableSegment& s) {
+void describe(TextWriter<Sink>& t, const TableSegment& s) {
     t << "table " << s.number << ": x = " << s.first_x << ", " << s.first_x + s.step << ", ... "
       << entry_x(s, entry_count(s) - 1);
 }
 
 template <class Sink>
-void write_symbols(Layout<Sink>& t, const TableParams& params) {
-    t << "#define log10rm " << params.db0 << " /* x value for y = 0 dB */\n"
-      << "#define log10rs0 " << log10rs0 << " /* table 0 step */\n"
-      << "#define log10rr0 " << log10rr0 << " /* table 0 max */\n"
-      << "#define log10rs1 " << log10rs1 << " /* table 1 step */\n"
-      << "#define log10rr1 " << log10rr1 << " /* table 1 max */\n"
-      << "#define log10rr2 " << params.dbmax << " /* table 2 max */\n";
+void write_symbols(TextWriter<Sink>& t, const TableParams& params) {
+    for (const Symbol& symbol : published_symbols(params)) {
+        t << "#define " << symbol.name << " " << symbol.value << " /* " << symbol.header_comment << " */\n";
+    }
 }
 
 // One table for the assembler, in a section of its own in a COMDAT group
 // named after it: every assembler file that includes the header makes
 // the table, and the linker keeps one.
 template <class Sink>
-void write_table_data(Layout<Sink>& t, const TableSegment& s, const TableParams& params) {
-    constexpr int values_per_line = 8;
+void write_table_data(TextWriter<Sink>& t, const TableSegment& s, const TableParams& params) {
     const int n = entry_count(s);
     t << "\n/* ";
     describe(t, s);
     t << " */\n\t.pushsection .progmem.data.";
-    table_name(t, s);
+    write_label(t, s);
     t << ",\"aG\",@progbits,";
-    table_name(t, s);
+    write_label(t, s);
     t << ",comdat\n\t.global\t";
-    table_name(t, s);
+    write_label(t, s);
     t << "\n\t.type\t";
-    table_name(t, s);
+    write_label(t, s);
     t << ", @object\n\t.size\t";
-    table_name(t, s);
+    write_label(t, s);
     t << ", " << 2 * n << "\n";
-    table_name(t, s);
+    write_label(t, s);
     t << ":";
     for (int i = 0; i < n; ++i) {
-        t << (i % values_per_line == 0 ? "\n\t.word\t" : ",");
+        t << (i % entries_per_line == 0 ? "\n\t.word\t" : ",");
         t.padded(entry_value(s, entry_x(s, i), params));
     }
     t << "\n\t.popsection\n";
@@ -64,22 +55,27 @@ void write_table_data(Layout<Sink>& t, const TableSegment& s, const TableParams&
 // C and C++ give a variable at file scope the same symbol as the
 // assembler's label, so the declarations need no extern "C".
 template <class Sink>
-void write_declarations(Layout<Sink>& t, const SegmentPlan& plan) {
+void write_declarations(TextWriter<Sink>& t, const SegmentPlan& plan) {
     t << "\n#include <stdint.h>\n\n"
          "/* In program memory: read entry i with pgm_read_word(&TLog10p1[i]). */\n";
     for (const TableSegment& s : plan) {
         t << "extern const int16_t ";
-        table_name(t, s);
+        write_label(t, s);
         t << "[" << entry_count(s) << "]; /* ";
         describe(t, s);
         t << " */\n";
     }
 }
 
+struct CHeaderLayout {
+    template <class Sink>
+    void operator()(Sink& sink, const TableParams& params) const;
+};
+
 template <class Sink>
-void write_c_header_layout(Sink& sink, const TableParams& params) {
+void CHeaderLayout::operator()(Sink& sink, const TableParams& params) const {
     const SegmentPlan plan = make_segments(params);
-    Layout<Sink> t(sink);
+    TextWriter<Sink> t(sink);
     t << "/* logarithm.h, written by logtable-c " << params.db0 << " " << params.dbmax << ":\n"
       << " * y = 20*log10(x/" << params.db0 << ") for a 16-bit x, in 8.8 fixed point (256 units a dB),\n"
       << " * in three tables with steps " << log10rs0 << ", " << log10rs1 << " and " << table2_step

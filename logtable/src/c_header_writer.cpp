@@ -7,9 +7,7 @@
 namespace logtable {
 
 void write_c_header(std::FILE* stream, const TableParams& params) {
-    detail::BlockSink sink(stream);
-    detail::write_c_header_layout(sink, params);
-    sink.flush();
+    detail::write_to_stream(stream, params, detail::CHeaderLayout{});
 }
 
 }  // namespace logtable

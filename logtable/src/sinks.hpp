@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where a layout's pieces go: a Sink is anything with
-// put(const char*, std::size_t).
+// put(const char*, std::size_t). A layout is an object whose
+// operator()(Sink&, const TableParams&) writes a whole file onto the sink.
 #ifndef LOGTABLE_SRC_SINKS_HPP
 #define LOGTABLE_SRC_SINKS_HPP
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "logtable/segment_plan.hpp"
 
 namespace logtable::detail {
 
@@ -45,13 +48,29 @@ private:
     char block_[1024] = {};
 };
 
-// The text in a string, for the string forms of the writers. They are
-// objects of their own, apart from the stream writers, so that a program
-// that only writes files links no string code (include_text.cpp).
+// The text in a string, for the string forms of the writers
+// (string_forms.cpp says why they are apart from the stream writers).
 struct StringSink {
     std::string text;
     void put(const char* s, std::size_t n) { text.append(s, n); }
 };
+
+// The file that layout writes for params, onto a stream; errors stay on it.
+template <class Layout>
+void write_to_stream(std::FILE* stream, const TableParams& params, Layout layout) {
+    BlockSink sink(stream);
+    layout(sink, params);
+    sink.flush();
+}
+
+// The same bytes in a string, with room for capacity of them reserved.
+template <class Layout>
+std::string text_of(const TableParams& params, Layout layout, std::size_t capacity) {
+    StringSink sink;
+    sink.text.reserve(capacity);
+    layout(sink, params);
+    return std::move(sink.text);
+}
 
 }  // namespace logtable::detail
 

@@ -13,12 +13,12 @@ namespace logtable {
 
 // The file's bytes: every line but the last ends in CR LF, and the last
 // value of table 2 ends the file.
-std::string include_text(const TableParams& params);
+std::string include_file_text(const TableParams& params);
 
 // Writes the same bytes to a stream, which must be binary so that they
 // reach the file unchanged on every platform. Write errors are left on
 // the stream for the caller to find with fflush, ferror and fclose.
-void write_include(std::FILE* stream, const TableParams& params);
+void write_include_file(std::FILE* stream, const TableParams& params);
 
 }  // namespace logtable
 
