@@ -5,8 +5,10 @@
 # with --package what building the Debian packages needs (.ci/package.sh);
 # with --ci all of these and the hardening and CI tools that .ci/run uses.
 # Packages already installed are left alone: when nothing is missing, this
-# runs no apt-get at all. Not root: apt-get runs through sudo; without
-# sudo, it prints the command to run as root and fails.
+# runs no apt-get at all. Not root: apt-get runs through sudo where sudo
+# works without asking (sudo -n true); without sudo, or with one that wants
+# a password, it prints the command to run as root and fails, and never
+# stops at a prompt.
 #   tools/install-deps.sh [--tests | --package | --ci]
 set -euo pipefail
 
@@ -34,13 +36,19 @@ done
 
 as_root=()
 if ((EUID != 0)); then
+  why=
   if ! command -v sudo >/dev/null; then
-    echo "$0: these packages are missing, and installing them needs root (there is no sudo here)." >&2
+    why="there is no sudo here"
+  elif ! sudo -n true 2>/dev/null; then
+    why="sudo wants a password; after sudo -v this script can use it"
+  fi
+  if [[ -n $why ]]; then
+    echo "$0: these packages are missing, and installing them needs root ($why)." >&2
     echo "Run as root:" >&2
     echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
-  as_root=(sudo)
+  as_root=(sudo -n)
 fi
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
