@@ -17,6 +17,7 @@ enum class Outcome {
     dbmax_out_of_range,
     not_created,  // no temporary file, or it could not be renamed over the file
     not_written,  // not every byte reached storage
+    not_synced,   // the new file has the name, but the rename is not known to be on storage
 };
 
 struct Report {
@@ -34,6 +35,7 @@ inline constexpr Report reports[] = {
     {Outcome::dbmax_out_of_range, 5, "Error - invalid \"dbmax\" parameter value!\n"},
     {Outcome::not_created, 6, "Error - can't create output file \"%s\"!\n"},
     {Outcome::not_written, 6, "Error - can't write output file \"%s\"!\n"},
+    {Outcome::not_synced, 6, "Error - can't sync output file \"%s\"!\n"},
 };
 
 constexpr const Report& report_of(Outcome outcome) { return reports[static_cast<std::size_t>(outcome)]; }
@@ -44,7 +46,7 @@ constexpr bool every_outcome_in_its_row() {
             return false;
         }
     }
-    return static_cast<std::size_t>(Outcome::not_written) + 1 == sizeof reports / sizeof reports[0];
+    return static_cast<std::size_t>(Outcome::not_synced) + 1 == sizeof reports / sizeof reports[0];
 }
 static_assert(every_outcome_in_its_row(), "reports holds one row per Outcome, in the enum's order");
 

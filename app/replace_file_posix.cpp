@@ -16,6 +16,9 @@
 //   takes its usual effect; a signal the caller ignores stays ignored.
 //   SIGXFSZ is ignored, so that a file-size limit is an ordinary write
 //   error.
+// - The rename is put on storage by an fsync of the directory, opened
+//   before anything is created: a directory that can't be opened for that
+//   is a failure to create the file.
 // - Descriptors 0 to 2 that are closed are opened on /dev/null first, so
 //   the temporary file never takes a standard stream's number.
 #include <fcntl.h>
@@ -46,6 +49,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads 
 // one is taken; one is in use while a run is under way, or left by a run
 // that was killed.
 constexpr unsigned temp_attempts = 1000;
+
+// The current directory, open from the start for the fsync after the
+// rename.
+int directory = -1;
 
 // The stream's buffer, static: no allocation, and no fstat for its size.
 char stream_buffer[8192];
@@ -158,8 +165,13 @@ std::FILE* begin_replacement(const char* name) {
     if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
         return nullptr;  // ENOENT: a link to nothing, which is replaced
     }
+    directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        return nullptr;
+    }
     const int fd = create_temp(name);
     if (fd < 0) {
+        close(directory);
         return nullptr;
     }
     if (exists && S_ISREG(earlier.st_mode) && earlier.st_uid == geteuid()) {
@@ -169,6 +181,7 @@ std::FILE* begin_replacement(const char* name) {
     if (stream == nullptr) {
         close(fd);
         remove_temp();
+        close(directory);
         return nullptr;
     }
     std::setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
@@ -185,6 +198,7 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
     const bool closed = std::fclose(stream) == 0;
     if (!(written && closed)) {
         remove_temp();
+        close(directory);
         return Finish::write_failed;
     }
     const sigset_t saved = hold_fatal_signals();
@@ -195,9 +209,14 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
     release_fatal_signals(saved);
     if (!renamed) {
         remove_temp();
+        close(directory);
         return Finish::rename_failed;
     }
-    return Finish::replaced;
+    // Until the directory is synced the rename may be lost in a crash,
+    // and the earlier file come back.
+    const bool synced = fsync(directory) == 0;
+    close(directory);
+    return synced ? Finish::replaced : Finish::sync_failed;
 }
 
 }  // namespace logtable

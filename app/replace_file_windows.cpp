@@ -10,9 +10,14 @@
 //   attribute when the earlier file has it; its other attributes and its
 //   security are those of any new file in the directory.
 // - FlushFileBuffers puts it on storage; MoveFileEx then puts it in the
-//   name's place in one step. While another process holds the name (a
+//   name's place in one step, and with MOVEFILE_WRITE_THROUGH returns only
+//   once the move is on storage. While another process holds the name (a
 //   concurrent run's move, a reader), the move fails with a sharing or
-//   access error, so it is tried again, for about a second.
+//   access error, so it is tried again, for about a second. A move that
+//   reports a failure although the temporary file has gone took place,
+//   but is not known to be on storage. The directory is flushed after the
+//   move as well: where write-through is not honoured (Wine on Linux
+//   passes the move on as a rename) that is what puts the move on storage.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -33,6 +38,18 @@ constexpr unsigned temp_attempts = 1000;
 // About a second in all, for a move that finds the name held.
 constexpr unsigned move_attempts = 100;
 constexpr DWORD move_pause_ms = 10;
+
+// Flushes the current directory, for a move that was made in it.
+bool flush_directory() {
+    const HANDLE directory = CreateFileA(".", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool flushed = FlushFileBuffers(directory) != 0;
+    CloseHandle(directory);
+    return flushed;
+}
 
 bool held_by_another_process(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
@@ -96,10 +113,14 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
         return Finish::write_failed;
     }
     for (unsigned attempt = 0; attempt < move_attempts; ++attempt) {
-        if (MoveFileExA(temp_name, name, MOVEFILE_REPLACE_EXISTING) != 0) {
-            return Finish::replaced;
+        if (MoveFileExA(temp_name, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            return flush_directory() ? Finish::replaced : Finish::sync_failed;
         }
-        if (!held_by_another_process(GetLastError())) {
+        const DWORD error = GetLastError();
+        if (GetFileAttributesA(temp_name) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return Finish::sync_failed;
+        }
+        if (!held_by_another_process(error)) {
             break;
         }
         Sleep(move_pause_ms);

@@ -23,6 +23,8 @@ Outcome write_output(const OutputFile& output, const TableParams& params) {
         return Outcome::done;
     case Finish::rename_failed:
         return Outcome::not_created;
+    case Finish::sync_failed:
+        return Outcome::not_synced;
     case Finish::write_failed:
         break;
     }

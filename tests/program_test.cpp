@@ -385,6 +385,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"close_fails", Fault::close_fails, kCannotWrite}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// The fsync of the directory after the rename fails: the new table has
+// the name, but the rename is not known to be on storage, and the status
+// says so. (strace fails the second fsync; the first is the table's.)
+class DirectorySyncFails : public testing::TestWithParam<Program> {};
+
+TEST_P(DirectorySyncFails, IsStatusSixWithTheNewTableInPlace) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const Program& program = GetParam();
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const fs::path out = dir.path() / program.output;
+    testsupport::write_file(out, kEarlier);
+    const ProcessResult expected = run_in(elsewhere.path(), {"2048", "65535"}, -1, program.path);
+    ASSERT_EQ(expected.exit_status, 0);
+    const ProcessResult r = testsupport::run_process(
+        strace({"-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=2", program.path, "2048", "65535"}), dir.path());
+    EXPECT_EQ(r.exit_status, 6);
+    EXPECT_EQ(r.out, std::string("Error - can't sync output file \"") + program.output + "\"!\n");
+    EXPECT_EQ(testsupport::read_file(out), testsupport::read_file(elsewhere.path() / program.output));
+    EXPECT_EQ(temp_files(dir.path(), program.output).size(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DirectorySyncFails, testing::ValuesIn(kPrograms),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Root may write to a write-protected file, so root's run replaces it.
 TEST(RootOnlyWriteProtectedFile, IsReplacedByRoot) {
     if (!is_root()) {
@@ -481,21 +508,48 @@ TEST(RootOnlyNoModes, TheTableIsStillWritten) {
     EXPECT_EQ(temp_files(backing.path()).size(), 0U);
 }
 
-// A crash of the machine right after a run: the name holds the new
-// table, byte for byte, since it was on storage before the rename made it
-// the file. (Without the sync, it held 0 bytes after the remount.)
-TEST(RootOnlyCrash, TheNewTableSurvivesAShutdown) {
-    testsupport::CrashFilesystem disk;
+// A crash of the machine right after a run, nothing flushed in between:
+// the name holds the new table, byte for byte, and no temporary file is
+// left, whether an earlier table was there (synced) or not.
+struct CrashCase {
+    const char* name;
+    testsupport::CrashType type;
+    bool earlier;
+};
+
+class RootOnlyCrash : public testing::TestWithParam<std::tuple<Program, CrashCase>> {};
+
+TEST_P(RootOnlyCrash, TheNewTableSurvivesAShutdown) {
+    const auto& [program, c] = GetParam();
+    testsupport::CrashFilesystem disk(c.type);
     if (!disk.why_not().empty()) {
         GTEST_SKIP() << disk.why_not();
     }
-    testsupport::write_file(disk.path() / "logarithm.txt", fixture("logarithm_65535_1280.txt"));
-    ASSERT_EQ(testsupport::run_process({"sync", "-f", "logarithm.txt"}, disk.path()).exit_status, 0);
-    const ProcessResult r = run_in(disk.path(), {"2048", "65535"});
-    EXPECT_EQ(r.exit_status, 0);
+    const fs::path out = disk.path() / program.output;
+    if (c.earlier) {
+        testsupport::write_file(out, kEarlier);
+    }
+    ASSERT_EQ(disk.sync_all(), "");
+    const ProcessResult r = run_in(disk.path(), {"2048", "65535"}, -1, program.path);
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::string written = testsupport::read_file(out);
+    ASSERT_NE(written, kEarlier);
     ASSERT_EQ(disk.crash_and_remount(), "");
-    EXPECT_EQ(testsupport::read_file(disk.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    ASSERT_TRUE(fs::exists(out)) << "no " << program.output << " after the crash";
+    const std::string after = testsupport::read_file(out);
+    EXPECT_TRUE(after == written) << (after == kEarlier ? "the earlier file is back, " : "another file, of ")
+                                  << after.size() << " bytes";
+    EXPECT_EQ(temp_files(disk.path(), program.output).size(), 0U);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RootOnlyCrash,
+    testing::Combine(testing::ValuesIn(kPrograms),
+                     testing::Values(CrashCase{"xfs_earlier_table", testsupport::CrashType::xfs, true},
+                                     CrashCase{"xfs_first_run", testsupport::CrashType::xfs, false},
+                                     CrashCase{"ext4_earlier_table", testsupport::CrashType::ext4, true},
+                                     CrashCase{"ext4_first_run", testsupport::CrashType::ext4, false})),
+    [](const auto& i) { return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name; });
 
 // A temporary file of an earlier run that was killed is passed over and
 // kept: it may be another run's, still being written.

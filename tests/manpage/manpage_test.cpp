@@ -108,18 +108,21 @@ struct StatusRun {
     std::vector<std::string> args;
     bool directory_in_the_way;  // a directory named as the output file
     bool size_limit;            // a file-size limit of one block
+    const char* inject;         // a fault strace injects (-e), or null
     int status;
 };
 
 const StatusRun kRuns[] = {
-    {"a table written", {"2048", "65535"}, false, false, 0},
-    {"one argument", {"2048"}, false, false, 1},
-    {"db0 not a number", {"dB", "65535"}, false, false, 2},
-    {"db0 out of range", {"1279", "65535"}, false, false, 3},
-    {"dbmax not a number", {"2048", "-"}, false, false, 4},
-    {"dbmax out of range", {"2048", "65536"}, false, false, 5},
-    {"a directory in the way", {"2048", "65535"}, true, false, 6},
-    {"a file-size limit", {"2048", "65535"}, false, true, 6},
+    {"a table written", {"2048", "65535"}, false, false, nullptr, 0},
+    {"one argument", {"2048"}, false, false, nullptr, 1},
+    {"db0 not a number", {"dB", "65535"}, false, false, nullptr, 2},
+    {"db0 out of range", {"1279", "65535"}, false, false, nullptr, 3},
+    {"dbmax not a number", {"2048", "-"}, false, false, nullptr, 4},
+    {"dbmax out of range", {"2048", "65536"}, false, false, nullptr, 5},
+    {"a directory in the way", {"2048", "65535"}, true, false, nullptr, 6},
+    {"a file-size limit", {"2048", "65535"}, false, true, nullptr, 6},
+    // The second fsync is the directory's, after the rename.
+    {"the directory's sync fails", {"2048", "65535"}, false, false, "inject=fsync:error=EIO:when=2", 6},
 };
 
 ProcessResult run_case(const StatusRun& run, const Page& page, const fs::path& dir) {
@@ -130,6 +133,10 @@ ProcessResult run_case(const StatusRun& run, const Page& page, const fs::path& d
     if (run.size_limit) {
         // The file (3,322 or 4,669 bytes) outgrows the limit in any shell's units.
         argv = {"sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", page.program};
+    }
+    if (run.inject != nullptr) {
+        // LeakSanitizer can't work under ptrace.
+        argv = {"strace", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", run.inject, page.program};
     }
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     return testsupport::run_process(argv, dir);
@@ -147,6 +154,9 @@ TEST_P(ManPage, ListsStatusesZeroToSixInOrder) {
 }
 
 TEST_P(ManPage, EveryStatusPrintsALineThePageShowsForIt) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed: it fails the directory's sync";
+    }
     const std::vector<PageStatus> statuses = page_statuses(GetParam());
     std::set<std::string> printed;  // "status|line"
     for (const StatusRun& run : kRuns) {

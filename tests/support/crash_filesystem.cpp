@@ -11,24 +11,31 @@ ProcessResult CrashFilesystem::sh(const std::string& command) const {
     return run_process({"sh", "-c", command}, scratch_.path());
 }
 
-CrashFilesystem::CrashFilesystem() {
+CrashFilesystem::CrashFilesystem(CrashType type) {
     if (geteuid() != 0) {
         why_not_ = "needs root: a loop mount";
         return;
     }
-    if (!on_path("mkfs.xfs") || !on_path("xfs_io")) {
+    // xfs_io's shutdown works on ext4 too (the same ioctl).
+    if (!on_path("xfs_io") || !on_path("mkfs.xfs")) {
         why_not_ = "xfsprogs is not installed";
         return;
     }
-    const std::filesystem::path image = scratch_.path() / "xfs.img";
-    std::ofstream(image).close();
-    std::filesystem::resize_file(image, 320ULL << 20);  // the least mkfs.xfs takes; sparse
-    std::filesystem::create_directory(path());
-    if (const ProcessResult made = sh("mkfs.xfs -q xfs.img"); made.exit_status != 0) {
-        why_not_ = "mkfs.xfs failed: " + made.err;
+    if (type == CrashType::ext4 && !on_path("mkfs.ext4")) {
+        why_not_ = "e2fsprogs is not installed";
         return;
     }
-    if (const ProcessResult mounted = sh("mount -o loop xfs.img mnt"); mounted.exit_status != 0) {
+    const std::filesystem::path image = scratch_.path() / "disk.img";
+    std::ofstream(image).close();
+    // Sparse; 320 MiB is the least mkfs.xfs takes.
+    std::filesystem::resize_file(image, type == CrashType::xfs ? 320ULL << 20 : 64ULL << 20);
+    std::filesystem::create_directory(path());
+    const char* mkfs = type == CrashType::xfs ? "mkfs.xfs -q disk.img" : "mkfs.ext4 -q -F disk.img";
+    if (const ProcessResult made = sh(mkfs); made.exit_status != 0) {
+        why_not_ = std::string(mkfs) + " failed: " + made.err;
+        return;
+    }
+    if (const ProcessResult mounted = sh("mount -o loop disk.img mnt"); mounted.exit_status != 0) {
         why_not_ = "no loop mount here: " + mounted.err;
         return;
     }
@@ -41,12 +48,17 @@ CrashFilesystem::~CrashFilesystem() {
     }
 }
 
+std::string CrashFilesystem::sync_all() {
+    const ProcessResult synced = sh("sync -f mnt");
+    return synced.exit_status == 0 ? "" : "sync failed: " + synced.err;
+}
+
 std::string CrashFilesystem::crash_and_remount() {
-    const ProcessResult crash = sh("echo x > mnt/.other && xfs_io -c fsync mnt/.other && xfs_io -x -c shutdown mnt");
+    const ProcessResult crash = sh("xfs_io -x -c shutdown mnt");
     if (crash.exit_status != 0) {
         return "shutdown failed: " + crash.err;
     }
-    const ProcessResult remount = sh("umount mnt && mount -o loop xfs.img mnt");
+    const ProcessResult remount = sh("umount mnt && mount -o loop disk.img mnt");
     if (remount.exit_status != 0) {
         mounted_ = false;
         return "remount failed: " + remount.err;

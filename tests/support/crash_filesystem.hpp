@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Test support: an XFS file system on a loop image, mounted on a scratch
-// directory, that a test can crash: a shutdown drops whatever is not yet
-// on storage, as a power cut would, and the remount replays the log.
-// POSIX only; needs root and xfsprogs.
+// Test support: an XFS or ext4 file system on a loop image, mounted on a
+// scratch directory, that a test can crash: a shutdown without a log
+// flush drops whatever is not yet on storage, as a power cut would, and
+// the remount replays the log. POSIX only; needs root, and xfsprogs (for
+// the shutdown on either) and e2fsprogs.
 #ifndef LOGTABLE_TESTS_CRASH_FILESYSTEM_HPP
 #define LOGTABLE_TESTS_CRASH_FILESYSTEM_HPP
 
@@ -13,11 +14,13 @@
 
 namespace testsupport {
 
+enum class CrashType { xfs, ext4 };
+
 class CrashFilesystem {
 public:
-    // Makes and mounts the file system; without root, xfsprogs or loop
+    // Makes and mounts the file system; without root, the tools or loop
     // devices why_not() says so and nothing is mounted.
-    CrashFilesystem();
+    explicit CrashFilesystem(CrashType type);
     ~CrashFilesystem();
     CrashFilesystem(const CrashFilesystem&) = delete;
     CrashFilesystem& operator=(const CrashFilesystem&) = delete;
@@ -25,9 +28,12 @@ public:
     const std::string& why_not() const { return why_not_; }
     std::filesystem::path path() const { return scratch_.path() / "mnt"; }
 
-    // Writes and syncs another file, which writes the log and with it
-    // every change of names so far, then shuts the file system down and
-    // mounts it again. Empty on success, else what failed.
+    // Puts everything written so far on storage (for a test's setup).
+    std::string sync_all();
+
+    // Shuts the file system down at once, flushing nothing (what is in the
+    // log on storage stays, what is in memory is lost), then mounts it
+    // again. Empty on success, else what failed.
     std::string crash_and_remount();
 
 private:

@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: MIT
-# Configures and builds logtable.exe from SOURCE_DIR into BUILD_DIR with
-# the MinGW-w64 toolchain file; the program lands at EXE. Prints
+# Configures and builds logtable.exe and logtable-c.exe from SOURCE_DIR
+# into BUILD_DIR with the MinGW-w64 toolchain file; the programs land at
+# EXE and C_EXE. Prints
 # SKIP_MARKER (the test is then reported skipped) when no cross compiler is
 # installed, and fails when one is but the build does not succeed.
 find_program(mingw_cxx NAMES x86_64-w64-mingw32-g++ x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++-posix)
 if(NOT mingw_cxx)
   # A program left from an earlier build must not be taken for this one.
-  file(REMOVE "${EXE}")
+  file(REMOVE "${EXE}" "${C_EXE}")
   message("${SKIP_MARKER} no MinGW-w64 cross compiler (x86_64-w64-mingw32-g++)")
   return()
 endif()
@@ -29,11 +30,13 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "configuring the Windows build failed")
 endif()
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --config Release --target logtable --parallel
+  COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --config Release --target logtable logtable-c --parallel
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "building logtable.exe failed")
+  message(FATAL_ERROR "building logtable.exe and logtable-c.exe failed")
 endif()
-if(NOT EXISTS "${EXE}")
-  message(FATAL_ERROR "the Windows build did not produce ${EXE}")
-endif()
+foreach(program IN ITEMS "${EXE}" "${C_EXE}")
+  if(NOT EXISTS "${program}")
+    message(FATAL_ERROR "the Windows build did not produce ${program}")
+  endif()
+endforeach()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The Windows build under Wine against the native build: for each run the
-// same exit status, the same message (line end aside) and the same bytes
-// in "logarithm.txt", which replace an earlier file there as a whole.
+// The Windows builds under Wine against the native builds, logtable.exe
+// and logtable-c.exe alike: for each run the same exit status, the same
+// message (line end aside) and the same bytes in the program's file,
+// which replace an earlier file there as a whole.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,22 @@ namespace fs = std::filesystem;
 using testsupport::ProcessResult;
 using testsupport::ScratchDir;
 
-// Why the Windows program can't be run here, or empty when it can.
+// A program built for both systems, the file it writes, and whether that
+// file's lines end in CR LF (the include file) or LF (the header).
+struct Program {
+    const char* name;
+    const char* native;
+    const char* windows;
+    const char* output;
+    bool crlf;
+};
+
+const Program kPrograms[] = {{"logtable", LOGTABLE_EXE, LOGTABLE_WINDOWS_EXE, "logarithm.txt", true},
+                             {"logtable_c", LOGTABLE_C_EXE, LOGTABLE_WINDOWS_C_EXE, "logarithm.h", false}};
+
+// Why the Windows programs can't be run here, or empty when they can.
 std::string missing_windows_build() {
-    if (!fs::exists(LOGTABLE_WINDOWS_EXE)) {
+    if (!fs::exists(LOGTABLE_WINDOWS_EXE) || !fs::exists(LOGTABLE_WINDOWS_C_EXE)) {
         return "no Windows build (MinGW-w64 cross compiler not installed)";
     }
     if (!testsupport::on_path("wine")) {
@@ -38,8 +53,8 @@ std::string missing_windows_build() {
     return "";
 }
 
-ProcessResult run_native(const fs::path& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), LOGTABLE_EXE);
+ProcessResult run_native(const Program& program, const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), program.native);
     return testsupport::run_process(args, dir);
 }
 
@@ -75,10 +90,10 @@ void start_wine_server(const fs::path& prefix) {
 
 // Wine hands the program its arguments as wide strings decoded from
 // UTF-8, whatever the caller's locale.
-ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args,
+ProcessResult run_windows(const Program& program, const fs::path& dir, std::vector<std::string> args,
                           const fs::path& prefix = LOGTABLE_WINE_PREFIX) {
     start_wine_server(prefix);
-    args.insert(args.begin(), LOGTABLE_WINDOWS_EXE);
+    args.insert(args.begin(), program.windows);
     args.insert(args.begin(), kWine.begin(), kWine.end());
     return testsupport::run_process(args, dir, wine_env(prefix));
 }
@@ -86,9 +101,23 @@ ProcessResult run_windows(const fs::path& dir, std::vector<std::string> args,
 const std::string kEarlier = "an earlier table\r\n";
 
 // The temporary files a run may leave: ".logarithm.txt." and a suffix.
-std::vector<std::string> temp_files(const fs::path& dir) {
-    return testsupport::names_starting_with(dir, ".logarithm.txt.");
+std::vector<std::string> temp_files(const Program& program, const fs::path& dir) {
+    return testsupport::names_starting_with(dir, std::string(".") + program.output + ".");
 }
+
+std::string cannot_create(const Program& program) {
+    return std::string("Error - can't create output file \"") + program.output + "\"!\n";
+}
+
+// A test name: the program's and the case's.
+template <typename Info>
+std::string named(const Info& i) {
+    return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+}
+
+class WindowsProgram : public testing::TestWithParam<Program> {};
+
+std::string program_name(const testing::TestParamInfo<Program>& i) { return i.param.name; }
 
 // The console turns "\n" into CR LF on Windows.
 std::string without_cr(std::string text) {
@@ -103,28 +132,33 @@ std::string without_cr(std::string text) {
 
 std::string pair_name(const std::vector<std::string>& args) { return "db0_" + args[0] + "_dbmax_" + args[1]; }
 
-class WindowsWrites : public testing::TestWithParam<std::vector<std::string>> {};
+class WindowsWrites : public testing::TestWithParam<std::tuple<Program, std::vector<std::string>>> {};
 
 TEST_P(WindowsWrites, SameFileAsNative) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const auto& [program, args] = GetParam();
     ScratchDir native_dir;
     ScratchDir windows_dir;
     // Moved over an earlier file, which must give way.
-    testsupport::write_file(windows_dir.path() / "logarithm.txt", kEarlier);
-    const ProcessResult native = run_native(native_dir.path(), GetParam());
-    const ProcessResult windows = run_windows(windows_dir.path(), GetParam());
+    testsupport::write_file(windows_dir.path() / program.output, kEarlier);
+    const ProcessResult native = run_native(program, native_dir.path(), args);
+    const ProcessResult windows = run_windows(program, windows_dir.path(), args);
     ASSERT_FALSE(windows.timed_out);
     ASSERT_EQ(native.exit_status, 0) << native.out;
-    EXPECT_EQ(temp_files(windows_dir.path()).size(), 0U);
+    EXPECT_EQ(temp_files(program, windows_dir.path()).size(), 0U);
     EXPECT_EQ(windows.exit_status, native.exit_status);
     EXPECT_EQ(without_cr(windows.out), native.out);
 
-    const std::string native_file = testsupport::read_file(native_dir.path() / "logarithm.txt");
-    const std::string windows_file = testsupport::read_file(windows_dir.path() / "logarithm.txt");
-    EXPECT_NE(windows_file.find("\r\n"), std::string::npos);
-    EXPECT_TRUE(testsupport::only_crlf_line_ends(windows_file)) << "a line end is not CR LF";
+    const std::string native_file = testsupport::read_file(native_dir.path() / program.output);
+    const std::string windows_file = testsupport::read_file(windows_dir.path() / program.output);
+    if (program.crlf) {
+        EXPECT_NE(windows_file.find("\r\n"), std::string::npos);
+        EXPECT_TRUE(testsupport::only_crlf_line_ends(windows_file)) << "a line end is not CR LF";
+    } else {
+        EXPECT_EQ(windows_file.find('\r'), std::string::npos) << "a CR in a file of LF line ends";
+    }
     ASSERT_EQ(windows_file.size(), native_file.size());
     // Bytes, not a diff of two 3 KB strings: the first difference is what
     // tells a line end from a number.
@@ -136,11 +170,14 @@ TEST_P(WindowsWrites, SameFileAsNative) {
 // Both parameter bounds, db0 above dbmax (every entry negative) and the
 // shortest and longest table 2.
 INSTANTIATE_TEST_SUITE_P(Pairs, WindowsWrites,
-                         testing::Values(std::vector<std::string>{"1280", "1280"},
-                                         std::vector<std::string>{"2048", "65535"},
-                                         std::vector<std::string>{"65535", "1280"},
-                                         std::vector<std::string>{"5000", "1535"}),
-                         [](const auto& i) { return pair_name(i.param); });
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::Values(std::vector<std::string>{"1280", "1280"},
+                                                          std::vector<std::string>{"2048", "65535"},
+                                                          std::vector<std::string>{"65535", "1280"},
+                                                          std::vector<std::string>{"5000", "1535"})),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + pair_name(std::get<1>(i.param));
+                         });
 
 struct FailureCase {
     const char* name;
@@ -148,50 +185,54 @@ struct FailureCase {
     int status;
 };
 
-class WindowsFails : public testing::TestWithParam<FailureCase> {};
+class WindowsFails : public testing::TestWithParam<std::tuple<Program, FailureCase>> {};
 
 TEST_P(WindowsFails, SameStatusAndMessageAsNative) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const FailureCase& c = GetParam();
+    const auto& [program, c] = GetParam();
     ScratchDir native_dir;
     ScratchDir windows_dir;
     if (c.status == 6) {
         // A directory in the file's place: it can't be created.
-        fs::create_directory(native_dir.path() / "logarithm.txt");
-        fs::create_directory(windows_dir.path() / "logarithm.txt");
+        fs::create_directory(native_dir.path() / program.output);
+        fs::create_directory(windows_dir.path() / program.output);
     }
-    const ProcessResult native = run_native(native_dir.path(), c.args);
-    const ProcessResult windows = run_windows(windows_dir.path(), c.args);
+    const ProcessResult native = run_native(program, native_dir.path(), c.args);
+    const ProcessResult windows = run_windows(program, windows_dir.path(), c.args);
     ASSERT_FALSE(windows.timed_out);
     ASSERT_EQ(native.exit_status, c.status) << native.out;
     EXPECT_EQ(windows.exit_status, native.exit_status);
     EXPECT_EQ(without_cr(windows.out), native.out);
-    EXPECT_EQ(fs::is_regular_file(windows_dir.path() / "logarithm.txt"), false);
+    EXPECT_EQ(fs::is_regular_file(windows_dir.path() / program.output), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, WindowsFails,
-    testing::Values(FailureCase{"no_arguments", {}, 1}, FailureCase{"three_arguments", {"1280", "1280", "1280"}, 1},
-                    FailureCase{"db0_letters", {"abc", "1280"}, 2},
-                    // Not ASCII digits: the ANSI code page would map them to "1280".
-                    FailureCase{"db0_full_width_digits", {"\xef\xbc\x91\xef\xbc\x92\xef\xbc\x98\xef\xbc\x90", "1280"}, 2},
-                    // U+0130 (capital I with dot) is no digit, though its low byte is '0'.
-                    FailureCase{"db0_dotted_capital_i", {"128\xc4\xb0", "1280"}, 3},
-                    FailureCase{"db0_hex", {"0x500", "1280"}, 3},
-                    FailureCase{"dbmax_lone_minus", {"1280", "-"}, 4},
-                    FailureCase{"dbmax_too_large", {"1280", "65536"}, 5},
-                    FailureCase{"file_is_a_directory", {"1280", "1280"}, 6}),
-    [](const auto& i) { return std::string(i.param.name); });
+    testing::Combine(
+        testing::ValuesIn(kPrograms),
+        testing::Values(FailureCase{"no_arguments", {}, 1}, FailureCase{"three_arguments", {"1280", "1280", "1280"}, 1},
+                        FailureCase{"db0_letters", {"abc", "1280"}, 2},
+                        // Not ASCII digits: the ANSI code page would map them to "1280".
+                        FailureCase{"db0_full_width_digits",
+                                    {"\xef\xbc\x91\xef\xbc\x92\xef\xbc\x98\xef\xbc\x90", "1280"},
+                                    2},
+                        // U+0130 (capital I with dot) is no digit, though its low byte is '0'.
+                        FailureCase{"db0_dotted_capital_i", {"128\xc4\xb0", "1280"}, 3},
+                        FailureCase{"db0_hex", {"0x500", "1280"}, 3}, FailureCase{"dbmax_lone_minus", {"1280", "-"}, 4},
+                        FailureCase{"dbmax_too_large", {"1280", "65536"}, 5},
+                        FailureCase{"file_is_a_directory", {"1280", "1280"}, 6})),
+    [](const auto& i) { return named(i); });
 
 // A full disk: the last buffer's write fails. Status 6, and the earlier
 // file is left as it was.
-TEST(WindowsFullDisk, ReportsTheFailedWriteAndKeepsTheEarlierFile) {
+TEST_P(WindowsProgram, AFullDiskKeepsTheEarlierFile) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const testsupport::FullFilesystem full({{"logarithm.txt", kEarlier}});
+    const Program& program = GetParam();
+    const testsupport::FullFilesystem full({{program.output, kEarlier}});
     if (!full.why_not().empty()) {
         GTEST_SKIP() << full.why_not();
     }
@@ -204,30 +245,31 @@ TEST(WindowsFullDisk, ReportsTheFailedWriteAndKeepsTheEarlierFile) {
     fs::remove_all(prefix);
     fs::copy(LOGTABLE_WINE_PREFIX, prefix,
              fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::create_hard_links);
-    const ProcessResult windows = run_windows(full.path(), {"2048", "65535"}, prefix);
+    const ProcessResult windows = run_windows(program, full.path(), {"2048", "65535"}, prefix);
     ASSERT_FALSE(windows.timed_out);
     EXPECT_EQ(windows.exit_status, 6);
-    EXPECT_EQ(without_cr(windows.out), "Error - can't write output file \"logarithm.txt\"!\n");
-    EXPECT_EQ(testsupport::read_file(full.path() / "logarithm.txt"), kEarlier);
-    EXPECT_EQ(temp_files(full.path()).size(), 0U);
+    EXPECT_EQ(without_cr(windows.out), std::string("Error - can't write output file \"") + program.output + "\"!\n");
+    EXPECT_EQ(testsupport::read_file(full.path() / program.output), kEarlier);
+    EXPECT_EQ(temp_files(program, full.path()).size(), 0U);
 }
 
 // A read-only earlier file (Wine reports a file without write bits as
 // one): status 6, and the file is left as it was.
-TEST(WindowsReadOnlyFile, IsLeftAsItWas) {
+TEST_P(WindowsProgram, AReadOnlyFileIsLeftAsItWas) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const Program& program = GetParam();
     ScratchDir dir;
-    const fs::path out = dir.path() / "logarithm.txt";
+    const fs::path out = dir.path() / program.output;
     testsupport::write_file(out, kEarlier);
     ASSERT_EQ(chmod(out.c_str(), 0444), 0);
-    const ProcessResult windows = run_windows(dir.path(), {"2048", "65535"});
+    const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
     ASSERT_FALSE(windows.timed_out);
     EXPECT_EQ(windows.exit_status, 6);
-    EXPECT_EQ(without_cr(windows.out), "Error - can't create output file \"logarithm.txt\"!\n");
+    EXPECT_EQ(without_cr(windows.out), cannot_create(program));
     EXPECT_EQ(testsupport::read_file(out), kEarlier);
-    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+    EXPECT_EQ(temp_files(program, dir.path()).size(), 0U);
 }
 
 // Wine keeps a file's DOS attributes in this extended attribute, as a hex
@@ -238,90 +280,127 @@ bool hidden_under_wine(const fs::path& file) {
     return n > 0 && (std::strtoul(value, nullptr, 16) & 0x2U) != 0;
 }
 
-TEST(WindowsHiddenFile, StaysHidden) {
+TEST_P(WindowsProgram, AHiddenFileStaysHidden) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const Program& program = GetParam();
     ScratchDir dir;
-    const fs::path out = dir.path() / "logarithm.txt";
+    const fs::path out = dir.path() / program.output;
     testsupport::write_file(out, kEarlier);
     if (setxattr(out.c_str(), "user.DOSATTRIB", "0x2", 3, 0) != 0) {
         GTEST_SKIP() << "no user extended attributes on this file system";
     }
-    const ProcessResult windows = run_windows(dir.path(), {"2048", "65535"});
+    const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
     EXPECT_EQ(windows.exit_status, 0);
     EXPECT_NE(testsupport::read_file(out), kEarlier);
     EXPECT_TRUE(hidden_under_wine(out));
 }
 
-// Temporary files left by runs that were ended from outside are passed
-// over and kept.
-TEST(WindowsLeftoverTemporaryFile, IsPassedOverAndKept) {
+// A temporary file of an earlier run that was killed is passed over and
+// kept: it may be another run's, still being written.
+TEST_P(WindowsProgram, LeftoverTemporaryFilesArePassedOverAndKept) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const Program& program = GetParam();
     ScratchDir dir;
-    testsupport::write_file(dir.path() / ".logarithm.txt.0", "partial");
-    testsupport::write_file(dir.path() / ".logarithm.txt.1", "partial");
-    const ProcessResult windows = run_windows(dir.path(), {"2048", "65535"});
+    const std::string prefix = std::string(".") + program.output + ".";
+    for (const char* suffix : {"0", "1"}) {
+        testsupport::write_file(dir.path() / (prefix + suffix), "partial");
+    }
+    const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
     EXPECT_EQ(windows.exit_status, 0);
     EXPECT_EQ(without_cr(windows.out), "All done ...\n");
-    EXPECT_NE(testsupport::read_file(dir.path() / "logarithm.txt").find("log10rm=2048"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(dir.path() / program.output).find("log10rm"), std::string::npos);
     // A set: a directory lists its names in no set order (tmpfs newest first).
-    const std::vector<std::string> left = temp_files(dir.path());
-    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
-              (std::set<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
+    const std::vector<std::string> left = temp_files(program, dir.path());
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), (std::set<std::string>{prefix + "0", prefix + "1"}));
 }
 
-// A crash of the machine right after a run, as for the native program:
-// FlushFileBuffers put the table on storage before the move.
-TEST(RootOnlyWindowsCrash, TheNewTableSurvivesAShutdown) {
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram, testing::ValuesIn(kPrograms), program_name);
+
+// A crash of the machine right after a run, nothing flushed in between,
+// as for the native programs: the name holds the new file, and no
+// temporary file is left.
+struct CrashCase {
+    const char* name;
+    testsupport::CrashType type;
+    bool earlier;
+};
+
+class RootOnlyWindowsCrash : public testing::TestWithParam<std::tuple<Program, CrashCase>> {};
+
+TEST_P(RootOnlyWindowsCrash, TheNewTableSurvivesAShutdown) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    testsupport::CrashFilesystem disk;
+    const auto& [program, c] = GetParam();
+    testsupport::CrashFilesystem disk(c.type);
     if (!disk.why_not().empty()) {
         GTEST_SKIP() << disk.why_not();
     }
-    testsupport::write_file(disk.path() / "logarithm.txt", kEarlier);
-    ASSERT_EQ(testsupport::run_process({"sync", "-f", "logarithm.txt"}, disk.path()).exit_status, 0);
-    const ProcessResult windows = run_windows(disk.path(), {"2048", "65535"});
-    EXPECT_EQ(windows.exit_status, 0);
-    const std::string written = testsupport::read_file(disk.path() / "logarithm.txt");
+    const fs::path out = disk.path() / program.output;
+    if (c.earlier) {
+        testsupport::write_file(out, kEarlier);
+    }
+    ASSERT_EQ(disk.sync_all(), "");
+    const ProcessResult windows = run_windows(program, disk.path(), {"2048", "65535"});
+    ASSERT_EQ(windows.exit_status, 0) << windows.out << windows.err;
+    const std::string written = testsupport::read_file(out);
     ASSERT_NE(written, kEarlier);
     ASSERT_EQ(disk.crash_and_remount(), "");
-    EXPECT_EQ(testsupport::read_file(disk.path() / "logarithm.txt"), written);
+    ASSERT_TRUE(fs::exists(out)) << "no " << program.output << " after the crash";
+    const std::string after = testsupport::read_file(out);
+    EXPECT_TRUE(after == written) << (after == kEarlier ? "the earlier file is back, " : "another file, of ")
+                                  << after.size() << " bytes";
+    EXPECT_EQ(temp_files(program, disk.path()).size(), 0U);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RootOnlyWindowsCrash,
+    testing::Combine(testing::ValuesIn(kPrograms),
+                     testing::Values(CrashCase{"xfs_earlier_table", testsupport::CrashType::xfs, true},
+                                     CrashCase{"xfs_first_run", testsupport::CrashType::xfs, false},
+                                     CrashCase{"ext4_earlier_table", testsupport::CrashType::ext4, true},
+                                     CrashCase{"ext4_first_run", testsupport::CrashType::ext4, false})),
+    [](const auto& i) { return named(i); });
+
 // Runs with two pairs at once, while the file is read over and over: every
-// run succeeds, and every read finds the earlier file or one whole table.
-TEST(WindowsConcurrentRuns, AllSucceedAndTheFileIsAlwaysOneWholeTable) {
+// run succeeds, every read finds the earlier file or one whole table, and
+// no run takes another's live temporary file for a dead one's.
+class WindowsConcurrentRuns : public testing::TestWithParam<Program> {};
+
+TEST_P(WindowsConcurrentRuns, AllSucceedAndTheFileIsAlwaysOneWholeTable) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
+    const Program& program = GetParam();
     const std::vector<std::string> pairs[] = {{"2048", "65535"}, {"65535", "1280"}};
     std::string tables[2];
     for (int i = 0; i < 2; ++i) {
         ScratchDir native_dir;
-        ASSERT_EQ(run_native(native_dir.path(), pairs[i]).exit_status, 0);
-        tables[i] = testsupport::read_file(native_dir.path() / "logarithm.txt");
+        ASSERT_EQ(run_native(program, native_dir.path(), pairs[i]).exit_status, 0);
+        tables[i] = testsupport::read_file(native_dir.path() / program.output);
     }
     constexpr int rounds = 50;
     constexpr int runs_per_pair = 4;
     for (int round = 0; round < rounds; ++round) {
         ScratchDir dir;
-        const fs::path out = dir.path() / "logarithm.txt";
+        const fs::path out = dir.path() / program.output;
         testsupport::write_file(out, kEarlier);
         const testsupport::ConcurrentRuns runs = testsupport::run_concurrently(
-            2 * runs_per_pair, [&](int i) { return run_windows(dir.path(), pairs[i % 2]); }, out,
+            2 * runs_per_pair, [&](int i) { return run_windows(program, dir.path(), pairs[i % 2]); }, out,
             {kEarlier, tables[0], tables[1]});
         ASSERT_EQ(runs.torn_reads, 0) << "round " << round << ": a read found a mixed or partial file";
         for (const ProcessResult& r : runs.results) {
             ASSERT_EQ(r.exit_status, 0) << "round " << round << ": " << r.out << r.err;
         }
         ASSERT_TRUE(runs.last == tables[0] || runs.last == tables[1]) << "round " << round;
-        ASSERT_EQ(temp_files(dir.path()).size(), 0U) << "round " << round;
+        ASSERT_EQ(temp_files(program, dir.path()).size(), 0U) << "round " << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsConcurrentRuns, testing::ValuesIn(kPrograms), program_name);
 
 }  // namespace
