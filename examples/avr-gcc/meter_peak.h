@@ -1,0 +1,37 @@
+/* SPDX-License-Identifier: 0BSD */
+/* meter_peak: the held peak of a level meter, on 8.8 dB levels (256 units
+ * a dB, as log10lookup gives them). Each tick takes the tick's level: a
+ * level at or above the shown peak becomes the peak and is held for
+ * hold_ticks ticks; after that the peak falls by fall_per_tick units a
+ * tick, never below the level of the tick. A digital peak meter falls at
+ * a steady rate in dB, so the fall is a subtraction. At 100 ticks a
+ * second, hold_ticks 100 and fall_per_tick 30 hold 1.00 s and fall 20 dB
+ * in 1.71 s. Build meter_peak.c with the program.
+ */
+#ifndef METER_PEAK_H
+#define METER_PEAK_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct meter_peak {
+    int16_t level;         /* the peak shown */
+    uint16_t hold_left;    /* ticks still to hold it */
+    uint16_t hold_ticks;
+    uint16_t fall_per_tick;
+};
+
+/* Starts at -128 dB (-32768), which any level replaces. */
+void meter_peak_init(struct meter_peak *peak, uint16_t hold_ticks, uint16_t fall_per_tick);
+
+/* One tick with the tick's level; returns the peak shown. */
+int16_t meter_peak_update(struct meter_peak *peak, int16_t level);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* METER_PEAK_H */

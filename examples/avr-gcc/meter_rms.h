@@ -1,0 +1,34 @@
+/* SPDX-License-Identifier: 0BSD */
+/* meter_rms: the RMS level of a signal, from a running mean square of its
+ * samples: each update moves the mean square toward the square of the new
+ * sample by 1/2^shift of the way (a first-order filter whose time constant
+ * is about 2^shift samples), the step rounded away from zero, so that a
+ * steady signal is reached exactly. Samples are signed 16-bit, such as a
+ * left-adjusted ADC reading less its mid-scale; squares are at most 2^30.
+ * Build meter_rms.c with the program.
+ */
+#ifndef METER_RMS_H
+#define METER_RMS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct meter_rms {
+    uint32_t mean_square;
+    uint8_t shift;
+};
+
+/* Starts from silence (a mean square of 0); shift from 0 to 31. */
+void meter_rms_init(struct meter_rms *rms, uint8_t shift);
+
+/* One sample into the mean square. */
+void meter_rms_update(struct meter_rms *rms, int16_t sample);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* METER_RMS_H */

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The meter helpers of examples/avr-gcc (meter_peak, meter_smooth,
+// meter_rms) computed on the host, result for result, so that a meter's
+// arithmetic on levels can be tested on a PC. Levels are 8.8 dB, as the
+// lookup gives them.
+#ifndef LOGTABLE_METER_HPP
+#define LOGTABLE_METER_HPP
+
+#include <cstdint>
+
+namespace logtable {
+
+// The held peak: a level at or above it replaces it and is held for
+// hold_ticks ticks; then it falls by fall_per_tick a tick, down to the
+// tick's level at most. It starts at -32768.
+struct PeakHold {
+    std::int16_t level = INT16_MIN;
+    std::uint16_t hold_left = 0;
+    std::uint16_t hold_ticks = 0;
+    std::uint16_t fall_per_tick = 0;
+};
+
+std::int16_t update(PeakHold& peak, std::int16_t level);
+
+// Attack and release: the smoothed level moves toward the new one by
+// (new - old) / 2^shift, rounded away from zero, with attack_shift when
+// the new level is above, release_shift otherwise.
+struct Smoothing {
+    std::int16_t level = 0;
+    std::uint8_t attack_shift = 0;
+    std::uint8_t release_shift = 0;
+};
+
+std::int16_t update(Smoothing& smooth, std::int16_t level);
+
+// The running mean square of 16-bit samples: toward sample^2 by 1/2^shift
+// of the way, rounded away from zero. It starts at 0.
+struct MeanSquare {
+    std::uint32_t value = 0;
+    std::uint8_t shift = 0;
+};
+
+void update(MeanSquare& mean_square, std::int16_t sample);
+
+}  // namespace logtable
+
+#endif

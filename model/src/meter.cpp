@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "logtable/meter.hpp"
+
+#include <cstdint>
+
+namespace logtable {
+namespace {
+
+// distance / 2^shift, rounded away from zero, for a distance of either sign.
+std::int64_t share(std::int64_t distance, unsigned shift) {
+    const std::int64_t divisor = std::int64_t{1} << shift;
+    const std::int64_t magnitude = distance < 0 ? -distance : distance;
+    const std::int64_t part = (magnitude + divisor - 1) / divisor;
+    return distance < 0 ? -part : part;
+}
+
+}  // namespace
+
+std::int16_t update(PeakHold& peak, std::int16_t level) {
+    if (level >= peak.level) {
+        peak.level = level;
+        peak.hold_left = peak.hold_ticks;
+    } else if (peak.hold_left > 0) {
+        --peak.hold_left;
+    } else {
+        const std::int32_t fallen = std::int32_t{peak.level} - peak.fall_per_tick;
+        peak.level = static_cast<std::int16_t>(fallen > level ? fallen : level);
+    }
+    return peak.level;
+}
+
+std::int16_t update(Smoothing& smooth, std::int16_t level) {
+    const std::int64_t distance = std::int64_t{level} - smooth.level;
+    const unsigned shift = distance > 0 ? smooth.attack_shift : smooth.release_shift;
+    smooth.level = static_cast<std::int16_t>(smooth.level + share(distance, shift));
+    return smooth.level;
+}
+
+void update(MeanSquare& mean_square, std::int16_t sample) {
+    const std::int64_t square = std::int64_t{sample} * sample;
+    const std::int64_t distance = square - mean_square.value;
+    mean_square.value = static_cast<std::uint32_t>(mean_square.value + share(distance, mean_square.shift));
+}
+
+}  // namespace logtable

@@ -1,0 +1,161 @@
+/* SPDX-License-Identifier: MIT */
+/* The test program for the meter helpers of examples/avr-gcc, for any
+ * part that simavr models with a USART and Timer 1: every case of
+ * meter_sequences.h in turn, its sequence through its helper, and on the
+ * USART (8N1, 2 Mbit/s at 16 MHz) one line a value, in hex:
+ *   "LLLL"            the peak or the smoothed level
+ *   "MMMMMMMM"        the mean square
+ * then, for each case, "CASE NN FFFF MMMM" with the fewest and most cycles
+ * of an update (rcall and ret included); at the end "END NN" (the
+ * cases), then sleep with interrupts off.
+ */
+#include <avr/io.h>
+#include <stdint.h>
+
+#include "meter_peak.h"
+#include "meter_rms.h"
+#include "meter_sequences.h"
+#include "meter_smooth.h"
+#include "stop_after_sending.h"
+
+#if defined(UCSR0A)
+#define MT_UDR UDR0
+#define MT_UCSRA UCSR0A
+#define MT_UCSRB UCSR0B
+#define MT_UCSRC UCSR0C
+#define MT_UBRRL UBRR0L
+#define MT_UDRE UDRE0
+#define MT_SETUP_A (1 << U2X0)
+#define MT_SETUP_B (1 << TXEN0)
+#define MT_SETUP_C ((1 << UCSZ01) | (1 << UCSZ00))
+#else
+#define MT_UDR UDR
+#define MT_UCSRA UCSRA
+#define MT_UCSRB UCSRB
+#define MT_UCSRC UCSRC
+#define MT_UBRRL UBRRL
+#define MT_UDRE UDRE
+#define MT_SETUP_A (1 << U2X)
+#define MT_SETUP_B (1 << TXEN)
+#define MT_SETUP_C ((1 << UCSZ1) | (1 << UCSZ0))
+#endif
+
+static void put(char c)
+{
+    while (!(MT_UCSRA & (1 << MT_UDRE))) {
+    }
+    MT_UDR = (uint8_t)c;
+}
+
+static void put_hex(uint32_t v, uint8_t digits)
+{
+    while (digits-- > 0) {
+        const uint8_t d = (uint8_t)((v >> (4 * digits)) & 0xF);
+        put((char)(d < 10 ? '0' + d : 'A' + d - 10));
+    }
+}
+
+/* Calls FUNCTION(r25:r24, r23:r22) with rcall between two reads of Timer
+ * 1 (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
+ * between the reads, 2 more than the call's cycles (the read of TCNT1H).
+ * *result gets r25:r24. */
+#define TIMED_CALL(name, function)                                                                    \
+    static uint16_t name(void *object, int16_t argument, int16_t *result)                             \
+    {                                                                                                 \
+        register uint16_t r24 __asm__("r24") = (uint16_t)object;                                      \
+        register int16_t r22 __asm__("r22") = argument;                                               \
+        uint16_t start;                                                                               \
+        uint16_t end;                                                                                 \
+        __asm__ volatile("lds %A[start], %[low]\n\t"                                                  \
+                         "lds %B[start], %[high]\n\t"                                                 \
+                         "rcall " #function "\n\t"                                                    \
+                         "lds %A[end], %[low]\n\t"                                                    \
+                         "lds %B[end], %[high]"                                                       \
+                         : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)               \
+                         : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))        \
+                         : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");   \
+        *result = (int16_t)r24;                                                                       \
+        return (uint16_t)(end - start - 2);                                                           \
+    }
+
+TIMED_CALL(timed_peak, meter_peak_update)
+TIMED_CALL(timed_smooth, meter_smooth_update)
+TIMED_CALL(timed_rms_update, meter_rms_update)
+
+struct cycles {
+    uint16_t fewest;
+    uint16_t most;
+};
+
+static void count(struct cycles *c, uint16_t cycles)
+{
+    c->fewest = cycles < c->fewest ? cycles : c->fewest;
+    c->most = cycles > c->most ? cycles : c->most;
+}
+
+static void put_cycles(const struct cycles *c)
+{
+    put(' ');
+    put_hex(c->fewest, 4);
+    put(' ');
+    put_hex(c->most, 4);
+}
+
+static void run_case(uint8_t number)
+{
+    const struct meter_case test = meter_case_at(number);
+    struct meter_peak peak;
+    struct meter_smooth smooth;
+    struct meter_rms rms;
+    struct cycles update = {0xFFFF, 0};
+    struct meter_signal signal;
+    meter_start(&signal, test.helper == METER_RMS ? meter_sample_sequence : meter_level_sequence);
+    meter_peak_init(&peak, test.first, test.second);
+    meter_smooth_init(&smooth, INT16_MIN, (uint8_t)test.first, (uint8_t)test.second);
+    meter_rms_init(&rms, (uint8_t)test.first);
+
+    int16_t value;
+    while (meter_next(&signal, &value)) {
+        int16_t out;
+        if (test.helper == METER_PEAK) {
+            count(&update, timed_peak(&peak, value, &out));
+            put_hex((uint16_t)out, 4);
+        } else if (test.helper == METER_SMOOTH) {
+            count(&update, timed_smooth(&smooth, value, &out));
+            put_hex((uint16_t)out, 4);
+        } else {
+            count(&update, timed_rms_update(&rms, value, &out));
+            put_hex(rms.mean_square, 8);
+        }
+        put('\n');
+    }
+    put('C');
+    put('A');
+    put('S');
+    put('E');
+    put(' ');
+    put_hex(number, 2);
+    put_cycles(&update);
+    put('\n');
+}
+
+int main(void)
+{
+    MT_UBRRL = 0; /* 2 Mbit/s: U2X, UBRR 0 */
+    MT_UCSRA = MT_SETUP_A;
+    MT_UCSRB = MT_SETUP_B;
+    MT_UCSRC = MT_SETUP_C;
+    TCCR1A = 0;
+    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+
+    for (uint8_t i = 0; i < METER_CASES; ++i) {
+        run_case(i);
+    }
+    put('E');
+    put('N');
+    put('D');
+    put(' ');
+    put_hex(METER_CASES, 2);
+    put('\n');
+    stop_after_sending();
+}

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// The meter helpers of examples/avr-gcc (meter_peak, meter_smooth,
+// meter_rms) on a simulated ATmega328P and ATtiny4313: every case of
+// meter_sequences.h, its whole sequence through the helper on the part
+// (meter_helpers_test.c), each result against the host model
+// (logtable/meter.hpp) fed the same values; the fewest and most cycles of
+// an update, over the cases of each helper, against the figures that
+// examples/avr-gcc/README.md publishes; and the flash of each helper.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "logtable/meter.hpp"
+#include "meter_sequences.h"
+#include "process.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+struct Cycles {
+    long fewest;
+    long most;
+};
+
+bool operator==(const Cycles& a, const Cycles& b) { return a.fewest == b.fewest && a.most == b.most; }
+
+std::ostream& operator<<(std::ostream& out, const Cycles& c) { return out << c.fewest << " to " << c.most; }
+
+// A part and the helpers' cost on it as the README publishes it: cycles
+// of an update, rcall and ret included, fewest and most over the cases of
+// meter_sequences.h; and the flash of each helper's object (avr-gcc 5.4
+// -Os), the library routines it calls not counted.
+struct Part {
+    const char* name;
+    const char* core;  // simavr -m, avr-gcc -mmcu
+    Cycles peak;
+    Cycles smooth;
+    Cycles rms;
+    long peak_flash;
+    long smooth_flash;
+    long rms_flash;
+};
+
+void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
+
+// The values of a sequence, as the program walks it.
+std::vector<std::int16_t> values_of(const meter_segment* sequence) {
+    meter_signal signal;
+    meter_start(&signal, sequence);
+    std::vector<std::int16_t> values;
+    std::int16_t value = 0;
+    while (meter_next(&signal, &value) != 0) {
+        values.push_back(value);
+    }
+    return values;
+}
+
+// What the host model gives for each value of the case, as the program
+// sends it (hex, upper case: four digits a level, eight a mean square).
+std::vector<std::string> model_lines(const meter_case& test) {
+    char text[16];
+    std::vector<std::string> lines;
+    if (test.helper == METER_RMS) {
+        logtable::MeanSquare mean_square{0, static_cast<std::uint8_t>(test.first)};
+        for (std::int16_t sample : values_of(meter_sample_sequence)) {
+            logtable::update(mean_square, sample);
+            std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(mean_square.value));
+            lines.emplace_back(text);
+        }
+        return lines;
+    }
+    logtable::PeakHold peak{INT16_MIN, 0, test.first, test.second};
+    logtable::Smoothing smooth{INT16_MIN, static_cast<std::uint8_t>(test.first), static_cast<std::uint8_t>(test.second)};
+    for (std::int16_t level : values_of(meter_level_sequence)) {
+        const std::int16_t out = test.helper == METER_PEAK ? logtable::update(peak, level) : logtable::update(smooth, level);
+        std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(static_cast<std::uint16_t>(out)));
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+long flash_of(const std::string& core, const std::string& source, const testsupport::ScratchDir& dir) {
+    const auto compiled = testsupport::run_process(
+        {"avr-gcc", "-mmcu=" + core, "-Os", "-c", "-o", "helper.o", std::string(AVR_GCC_EXAMPLE_DIR) + "/" + source},
+        dir.path());
+    EXPECT_EQ(compiled.exit_status, 0) << avrtest::describe(compiled);
+    const auto sized = testsupport::run_process({"avr-size", "helper.o"}, dir.path());
+    EXPECT_EQ(sized.exit_status, 0) << avrtest::describe(sized);
+    std::istringstream table(sized.out);
+    std::string header;
+    std::getline(table, header);  // text data bss dec hex filename
+    long text = -1;
+    table >> text;
+    return text;
+}
+
+std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
+
+class SimulatedMeterHelpers : public testing::TestWithParam<Part> {};
+
+TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
+    const Part& part = GetParam();
+    if (!avrtest::avr_gcc_and_simavr_present()) {
+        GTEST_SKIP() << "avr-gcc or simavr is not installed";
+    }
+    const testsupport::ScratchDir dir;
+    const std::string tests = AVR_TEST_DIR;
+    const std::string examples = AVR_GCC_EXAMPLE_DIR;
+    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
+        part.core,
+        {tests + "/meter_helpers_test.c", examples + "/meter_peak.c", examples + "/meter_smooth.c",
+         examples + "/meter_rms.c"},
+        dir));
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+
+    std::map<int, Cycles> cycles;  // by helper, over its cases
+    std::size_t at = 0;
+    for (unsigned number = 0; number < METER_CASES; ++number) {
+        const meter_case test = meter_cases[number];
+        const std::vector<std::string> expected = model_lines(test);
+        int wrong = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i, ++at) {
+            ASSERT_LT(at, lines.size()) << "the program stopped in case " << number;
+            if (lines[at] != expected[i] && ++wrong <= 5) {
+                ADD_FAILURE() << "case " << number << ", value " << i << ": part " << lines[at] << ", model "
+                              << expected[i];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "results of case " << number << " that differ from the model";
+        ASSERT_LT(at, lines.size());
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "CASE %02X ", number);
+        const std::string& summary = lines[at++];
+        ASSERT_EQ(summary.rfind(prefix, 0), 0u) << summary;
+        char* end = nullptr;
+        const long fewest = std::strtol(summary.c_str() + 8, &end, 16);
+        const long most = std::strtol(end, nullptr, 16);
+        const auto found = cycles.find(test.helper);
+        if (found == cycles.end()) {
+            cycles[test.helper] = {fewest, most};
+        } else {
+            found->second = {std::min(found->second.fewest, fewest), std::max(found->second.most, most)};
+        }
+    }
+    ASSERT_LT(at, lines.size());
+    char end_line[16];
+    std::snprintf(end_line, sizeof end_line, "END %02X", static_cast<unsigned>(METER_CASES));
+    EXPECT_EQ(lines[at], end_line);
+
+    EXPECT_EQ(cycles[METER_PEAK], part.peak) << "cycles of meter_peak_update";
+    EXPECT_EQ(cycles[METER_SMOOTH], part.smooth) << "cycles of meter_smooth_update";
+    EXPECT_EQ(cycles[METER_RMS], part.rms) << "cycles of meter_rms_update";
+    EXPECT_EQ(flash_of(part.core, "meter_peak.c", dir), part.peak_flash) << "flash of meter_peak.c";
+    EXPECT_EQ(flash_of(part.core, "meter_smooth.c", dir), part.smooth_flash) << "flash of meter_smooth.c";
+    EXPECT_EQ(flash_of(part.core, "meter_rms.c", dir), part.rms_flash) << "flash of meter_rms.c";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SimulatedMeterHelpers,
+                         testing::Values(Part{"ATmega328P", "atmega328p", {37, 47}, {48, 200}, {139, 583}, 94, 130, 270},
+                                         Part{"ATtiny4313", "attiny4313", {37, 47}, {48, 200}, {147, 791}, 94, 130, 272}),
+                         part_name);
+
+}  // namespace
