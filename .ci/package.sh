@@ -41,11 +41,13 @@ arch=$(dpkg --print-architecture)
 deb=$work/logtable_${version}_${arch}.deb
 # The package's files, one absolute path a line, folders without a final /.
 files_of() { dpkg-deb -c "$1" | awk '{print substr($6, 2)}' | sed 's|/$||'; }
-for file in /usr/bin/logtable /usr/share/man/man1/logtable.1.gz /usr/share/logtable/avr/log10lookup.asm \
-            /usr/share/logtable/avr/log10lookup_tiny.asm /usr/bin/logtable-c /usr/share/man/man1/logtable-c.1.gz \
-            /usr/share/logtable/avr-gcc/log10lookup.S /usr/share/logtable/avr-gcc/log10lookup.h; do
+# The files it must hold, as tests/package/installed_files.txt lists them
+# under the prefix (/usr); Debian compresses the manual pages.
+while read -r file; do
+  file=/usr/$file
+  [[ $file == /usr/share/man/* ]] && file=$file.gz
   files_of "$deb" | grep -qxF "$file" || { echo "$deb holds no $file" >&2; exit 1; }
-done
+done <tests/package/installed_files.txt
 
 # Every path under /usr that a packaged manual page names is a file or
 # folder of that package.

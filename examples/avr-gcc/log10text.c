@@ -1,11 +1,7 @@
 /* SPDX-License-Identifier: 0BSD */
-/* log10text for avr-gcc: the same text as log10text.asm, the routine for
- * avra in the avr folder beside this one, whose comments describe the
- * arithmetic: the magnitude of the level holds the whole dB in its high
- * byte and the fraction g in its low byte, whose hundredths, (100 g + 128)
- * >> 8, round half up for a level of zero or more, and (100 g + 127) >> 8
- * half down for a negative one, which rounds the level half up. The digits
- * come from subtracting tens, as there: no division. */
+/* log10text for avr-gcc: the same text by the same arithmetic as
+ * log10text.asm, the routine for avra in the avr folder beside this one;
+ * ../avr/README.md ("Levels as text") gives both. */
 #include "log10text.h"
 
 uint8_t log10text(int16_t level, char *text)

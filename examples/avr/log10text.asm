@@ -12,14 +12,8 @@
 ;
 ; The text is the level rounded to the nearest hundredth of a dB, halves
 ; up, with a minus sign only when that is below zero; README.md ("Levels
-; as text") gives the rule.
-;
-; The routine works on the magnitude m = |level|, whose high byte is the
-; whole dB and whose low byte g the fraction: the hundredths of g are
-; (100 g + 128) >> 8 for a level of zero or more, and (100 g + 127) >> 8
-; for a negative one (there, rounding the magnitude half down rounds the
-; level half up). They reach 100 at g = 255 only, which carries one into
-; the whole dB.
+; as text") gives the rule and the arithmetic on the magnitude of the
+; level, which this routine follows.
 
 log10text:
 	mov	r26, r22		; X = the text
@@ -31,7 +25,7 @@ log10text:
 	com	r25			; m = -level; -32768 gives 0x8000,
 	neg	r24			; 128 whole dB
 	sbci	r25, 0xFF
-	ldi	r18, 127
+	ldi	r18, 127		; the magnitude rounds half down
 lx_magnitude:
 	; r23:r22 = 100 g + rounding = 64 g + 32 g + 4 g + rounding
 	clr	r19			; zero, for carries

@@ -15,8 +15,8 @@ int floor_div(int num, int den) { return num >= 0 ? num / den : -((-num + den - 
 }  // namespace
 
 LookupTables make_lookup_tables(const TableParams& params) {
-    LookupTables tables{make_segments(params), {}, params.dbmax};
-    for (const TableSegment& s : tables.plan) {
+    LookupTables tables{params, {}};
+    for (const TableSegment& s : make_segments(params)) {
         std::vector<std::int16_t>& values = tables.entries[static_cast<std::size_t>(s.number)];
         const int n = entry_count(s);
         values.reserve(static_cast<std::size_t>(n));
@@ -27,20 +27,24 @@ LookupTables make_lookup_tables(const TableParams& params) {
     return tables;
 }
 
-std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x) {
-    const int at = x > tables.dbmax ? tables.dbmax : x;
+LookupPoint lookup_point(const TableParams& params, std::uint16_t x) {
+    const SegmentPlan plan = make_segments(params);
+    const int at = x > params.dbmax ? params.dbmax : x;
     std::size_t table = 0;
-    while (table + 1 < tables.plan.size() && at >= tables.plan[table + 1].first_x) {
+    while (table + 1 < plan.size() && at >= plan[table + 1].first_x) {
         ++table;
     }
-    const TableSegment& s = tables.plan[table];
-    const std::vector<std::int16_t>& entries = tables.entries[table];
+    const TableSegment& s = plan[table];
     const int offset = at - s.first_x;
-    const auto i = static_cast<std::size_t>(offset >> s.fraction_bits);
-    const int t = offset & (s.step - 1);
-    const int e0 = entries[i];
-    const int e1 = entries[i + 1];
-    return static_cast<std::int16_t>(e0 + floor_div((e1 - e0) * t + s.step / 2, s.step));
+    return {s.number, offset >> s.fraction_bits, offset & (s.step - 1), s.step};
+}
+
+std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x) {
+    const LookupPoint p = lookup_point(tables.params, x);
+    const std::vector<std::int16_t>& entries = tables.entries[static_cast<std::size_t>(p.table)];
+    const int e0 = entries[static_cast<std::size_t>(p.index)];
+    const int e1 = entries[static_cast<std::size_t>(p.index) + 1];
+    return static_cast<std::int16_t>(e0 + floor_div((e1 - e0) * p.t + p.step / 2, p.step));
 }
 
 std::int16_t log10lookup(const TableParams& params, std::uint16_t x) {

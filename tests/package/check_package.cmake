@@ -10,10 +10,10 @@ function(step)
   endif()
 endfunction()
 step(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
-foreach(file bin/logtable share/man/man1/logtable.1
-             share/logtable/avr/log10lookup.asm share/logtable/avr/log10lookup_tiny.asm
-             bin/logtable-c share/man/man1/logtable-c.1
-             share/logtable/avr-gcc/log10lookup.S share/logtable/avr-gcc/log10lookup.h)
+# The files that a package must hold, under the prefix (installed_files.txt,
+# which .ci/package.sh reads too).
+file(STRINGS "${SOURCE_DIR}/installed_files.txt" installed_files)
+foreach(file IN LISTS installed_files)
   if(NOT EXISTS "${WORK_DIR}/prefix/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()

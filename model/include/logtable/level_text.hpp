@@ -19,11 +19,9 @@ struct LevelText {
     int length;                                   // 4 ("0.00") to 7 ("-128.00")
 };
 
-// level / 256 dB rounded to the nearest hundredth, halves up (toward plus
-// infinity, as the lookup rounds its interpolation): n = floor((100 * level
-// + 128) / 256) hundredths. Written as n is: a minus sign only when n is
-// below zero (level -1 gives "0.00"), the whole dB without leading zeros,
-// a point, two digits. From "-128.00" (-32768) to "128.00" (32767).
+// The text of level / 256 dB, rounded to hundredths by the rule of
+// examples/avr/README.md ("Levels as text"): from "-128.00" (-32768) to
+// "128.00" (32767).
 LevelText log10text(std::int16_t level);
 
 }  // namespace logtable

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The level that the AVR lookup routine log10lookup (examples/avr and
 // examples/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
-// so that firmware arithmetic on levels can be tested on a PC.
+// so that firmware arithmetic on levels can be tested on a PC. The
+// routine's algorithm is in examples/avr/README.md ("What it computes").
 #ifndef LOGTABLE_LOOKUP_HPP
 #define LOGTABLE_LOOKUP_HPP
 
@@ -13,21 +14,26 @@
 
 namespace logtable {
 
-// What the routine reads: the entries of the three tables, as the file
-// holds them, with the plan that places them on the x axis.
+// What the routine reads: the parameters that the file publishes and the
+// entries of its three tables.
 struct LookupTables {
-    SegmentPlan plan;
+    TableParams params;
     std::array<std::vector<std::int16_t>, 3> entries;
-    std::int32_t dbmax;  // a larger x is read as dbmax
 };
 
 LookupTables make_lookup_tables(const TableParams& params);
 
-// x above dbmax is read as dbmax. In the table that holds x, with e0 the
-// entry at or below x, e1 the next one and t / 2^f the way from e0 to e1
-// (f the table's fraction bits):
-//   level = e0 + floor(((e1 - e0) * t + 2^(f - 1)) / 2^f)
-// that is rounding to nearest, halves up.
+// Where the routine reads x, with x above dbmax read as dbmax.
+struct LookupPoint {
+    int table;  // the table that holds x: 0, 1 or 2
+    int index;  // its entry at or below x
+    int t;      // how far x lies above that entry, 0 to step - 1
+    int step;   // the table's step
+};
+
+LookupPoint lookup_point(const TableParams& params, std::uint16_t x);
+
+// The level, interpolated between entry index and the next one.
 std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x);
 
 // The same for one x, making the tables first (some 360 logarithms): for
