@@ -20,51 +20,7 @@
 #include "logarithm.h"
 #include "lookup_timing.h"
 #include "stop_after_sending.h"
-
-#if defined(UCSR0A)
-#define LT_UDR UDR0
-#define LT_UCSRA UCSR0A
-#define LT_UCSRB UCSR0B
-#define LT_UCSRC UCSR0C
-#define LT_UBRRH UBRR0H
-#define LT_UBRRL UBRR0L
-#define LT_U2X U2X0
-#define LT_TXEN TXEN0
-#define LT_UCSZ0 UCSZ00
-#define LT_UCSZ1 UCSZ01
-#define LT_UDRE UDRE0
-#else
-#define LT_UDR UDR
-#define LT_UCSRA UCSRA
-#define LT_UCSRB UCSRB
-#define LT_UCSRC UCSRC
-#define LT_UBRRH UBRRH
-#define LT_UBRRL UBRRL
-#define LT_U2X U2X
-#define LT_TXEN TXEN
-#define LT_UCSZ0 UCSZ0
-#define LT_UCSZ1 UCSZ1
-#define LT_UDRE UDRE
-#endif
-
-static void put(char c) {
-    while (!(LT_UCSRA & (1 << LT_UDRE))) {
-    }
-    LT_UDR = (uint8_t)c;
-}
-
-static void put_hex(uint32_t v, uint8_t digits) {
-    while (digits-- > 0) {
-        const uint8_t d = (uint8_t)((v >> (4 * digits)) & 0xF);
-        put((char)(d < 10 ? '0' + d : 'A' + d - 10));
-    }
-}
-
-static void put_word(const char* word) {
-    while (*word != '\0') {
-        put(*word++);
-    }
-}
+#include "usart_lines.h"
 
 static uint32_t lines;
 static uint8_t calibration;
@@ -146,11 +102,7 @@ static void sweep(uint32_t first, uint16_t step, uint32_t last) {
 #endif
 
 int main(void) {
-    LT_UBRRH = 0;
-    LT_UBRRL = 0;
-    LT_UCSRA = 1 << LT_U2X;
-    LT_UCSRB = 1 << LT_TXEN;
-    LT_UCSRC = (1 << LT_UCSZ1) | (1 << LT_UCSZ0);
+    usart_start();
 
     /* Timer 1 counts CPU cycles. */
     TCCR1A = 0;

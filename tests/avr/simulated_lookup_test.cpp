@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "logtable/lookup.hpp"
+#include "logtable/power.hpp"
 #include "process.hpp"
 #include "simulation.hpp"
 #include "table_of_x.hpp"
@@ -41,10 +42,18 @@ struct Chip {
     std::array<int, 3> fewest_cycles;
     int cycles_per_one_bit;
     std::array<int, 3> worst_cycles;  // as published, at t with all bits set
+    // log10power, counted from the instruction timings: for p >= 1 by the
+    // byte k that leads p (0 to 3) and the pair j of bits that leads that
+    // byte (0 to 3); for p = 0.
+    std::array<std::array<int, 4>, 4> power_cycles;
+    int power_zero_cycles;
 };
 
-const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}};
-const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}};
+const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58},
+                      {{{65, 67, 65, 68}, {66, 65, 61, 66}, {67, 66, 60, 65}, {65, 63, 57, 62}}}, 18};
+// The same ways, each with the 8-bit multiply done in 34 cycles for mul's 2.
+const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122},
+                      {{{97, 99, 97, 100}, {98, 97, 93, 98}, {99, 98, 92, 97}, {97, 95, 89, 94}}}, 18};
 
 // How a test program is built: by avra from examples/avr (the program
 // names the part and the form of the routine), or by avr-gcc from
@@ -54,14 +63,15 @@ enum class Toolchain { avra, avr_gcc };
 struct Target {
     Toolchain toolchain;
     Chip chip;
-    const char* avra_program;  // in examples/avr
+    const char* avra_program;        // in examples/avr
+    const char* avra_power_program;  // the same, for log10power
 };
 
 const Target targets[] = {
-    {Toolchain::avra, atmega328p, "lookup_test.asm"},
-    {Toolchain::avra, attiny4313, "lookup_test_tiny.asm"},
-    {Toolchain::avr_gcc, atmega328p, nullptr},
-    {Toolchain::avr_gcc, attiny4313, nullptr},
+    {Toolchain::avra, atmega328p, "lookup_test.asm", "power_test.asm"},
+    {Toolchain::avra, attiny4313, "lookup_test_tiny.asm", "power_test_tiny.asm"},
+    {Toolchain::avr_gcc, atmega328p, nullptr, nullptr},
+    {Toolchain::avr_gcc, attiny4313, nullptr, nullptr},
 };
 
 std::string target_name(const Target& target) {
@@ -132,30 +142,46 @@ Received parse_uart(const std::vector<std::string>& lines) {
     return received;
 }
 
-// Generates the table, builds the target's test program (both toolchains
-// refuse a program that overruns the part's flash) and runs it.
-void run_on_target(const Target& target, const TableParams& params, Received& received, bool every_x = false) {
+// The test program of one routine for a target: avra's, in examples/avr,
+// or the sources that avr-gcc builds.
+struct Program {
+    const char* avra_program;
+    std::vector<std::string> avr_gcc_sources;
+};
+
+Program lookup_program(const Target& target) {
+    const std::string tests = AVR_TEST_DIR;
+    return {target.avra_program,
+            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10lookup.S"}};
+}
+
+// Generates the table, builds the program for the target (both toolchains
+// refuse a program that overruns the part's flash), runs it and gives the
+// lines it sent.
+void build_and_simulate(const Target& target, const TableParams& params, const Program& program,
+                        const std::vector<std::string>& defines, std::vector<std::string>& lines) {
     const testsupport::ScratchDir dir;
+    std::string built = "program.hex";
+    if (target.toolchain == Toolchain::avra) {
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
+        ASSERT_NO_FATAL_FAILURE(
+            avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + program.avra_program, dir, defines));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
+        ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(target.chip.core, program.avr_gcc_sources, dir, defines));
+        built = "program.elf";
+    }
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(target.chip.core, dir, lines, built));
+}
+
+// Runs the lookup's test program and reads what it sent.
+void run_on_target(const Target& target, const TableParams& params, Received& received, bool every_x = false) {
     std::vector<std::string> defines;
     if (every_x) {
         defines.emplace_back("LT_EVERY_X");
     }
-    std::string program = "program.hex";
-    if (target.toolchain == Toolchain::avra) {
-        ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
-        ASSERT_NO_FATAL_FAILURE(
-            avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + target.avra_program, dir, defines));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
-        const std::string tests = AVR_TEST_DIR;
-        ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
-            target.chip.core,
-            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10lookup.S"},
-            dir, defines));
-        program = "program.elf";
-    }
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(target.chip.core, dir, lines, program));
+    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, params, lookup_program(target), defines, lines));
     received = parse_uart(lines);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
     ASSERT_GT(received.samples.size(), 300U) << lines.size() << " lines";
@@ -291,5 +317,119 @@ TEST(SimulatedLookupAttiny, TheMultiplierRoutineDoesNotAssemble) {
               std::string::npos)
         << avrtest::describe(assembled);
 }
+
+// log10power: one run a case of a list of p (tests/avr/power_test.c for
+// avr-gcc, examples/avr/power_test.inc for avra), each level against the
+// host model, each call's cycles against the count for its way.
+struct PowerSample {
+    std::uint32_t p;
+    int level;
+    int cycles;
+};
+
+struct PowerReceived {
+    std::vector<PowerSample> samples;
+    int announced = -1;
+    int kept = -1;
+};
+
+// "PPPPPPPP YYYY CC" gives a sample; "END" and "KEPT" as for the lookup.
+PowerReceived parse_power_uart(const std::vector<std::string>& lines) {
+    PowerReceived received;
+    for (const std::string& line : lines) {
+        if (line.size() == 16 && line[8] == ' ' && line[13] == ' ') {
+            const int high = hex_field(line, 0, 4);
+            const int low = hex_field(line, 4, 4);
+            const int level = hex_field(line, 9, 4);
+            const int cycles = hex_field(line, 14, 2);
+            if (high >= 0 && low >= 0 && level >= 0 && cycles >= 0) {
+                const auto p = static_cast<std::uint32_t>(high) << 16 | static_cast<std::uint32_t>(low);
+                received.samples.push_back({p, level >= 0x8000 ? level - 0x10000 : level, cycles});
+            }
+        }
+    }
+    const Received counts = parse_uart(lines);
+    received.announced = counts.announced;
+    received.kept = counts.kept;
+    return received;
+}
+
+Program power_program(const Target& target) {
+    const std::string tests = AVR_TEST_DIR;
+    return {target.avra_power_program,
+            {tests + "/power_test.c", tests + "/power_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10power.S"}};
+}
+
+// The cycles of the way that p takes, from the byte and the pair of bits
+// that lead it.
+int expected_power_cycles(const Chip& chip, std::uint32_t p) {
+    if (p == 0) {
+        return chip.power_zero_cycles;
+    }
+    std::size_t k = 3;
+    while ((p >> (8 * k)) == 0) {
+        --k;
+    }
+    const std::uint32_t leading_byte = p >> (8 * k);
+    std::size_t j = 0;
+    while (j < 3 && leading_byte >= (4U << (2 * j))) {
+        ++j;
+    }
+    return chip.power_cycles[k][j];
+}
+
+class SimulatedPower : public testing::TestWithParam<Case> {};
+
+TEST_P(SimulatedPower, EveryCallGivesTheHostLevelInTheCountedCycles) {
+    const auto& [target, params] = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, params, power_program(target), {}, lines));
+    const PowerReceived received = parse_power_uart(lines);
+    ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
+    ASSERT_GT(received.samples.size(), 2000U) << lines.size() << " lines";
+    if (target.toolchain == Toolchain::avr_gcc) {
+        EXPECT_EQ(received.kept, received.announced) << "calls that changed a register they must keep";
+    }
+
+    // Every end of every way: 2^b - 1, 2^b and 2^b + 1 for each bit b.
+    std::set<std::uint32_t> seen;
+    for (const PowerSample& s : received.samples) {
+        seen.insert(s.p);
+    }
+    for (int b = 0; b < 32; ++b) {
+        const std::uint32_t bit = 1U << b;
+        for (const std::uint32_t p : {bit - 1, bit, bit + 1}) {
+            EXPECT_EQ(seen.count(p), 1U) << "p=" << p << " was not tried";
+        }
+    }
+    EXPECT_EQ(seen.count(0xFFFFFFFFU), 1U) << "p=0xFFFFFFFF was not tried";
+
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+    int wrong_levels = 0;
+    int wrong_cycles = 0;
+    for (const PowerSample& s : received.samples) {
+        const int expected = logtable::log10power(tables, s.p);
+        if (s.level != expected && ++wrong_levels <= 10) {
+            ADD_FAILURE() << "p=" << s.p << ": routine " << s.level << ", host " << expected;
+        }
+        const int cycles = expected_power_cycles(target.chip, s.p);
+        if (s.cycles != cycles && ++wrong_cycles <= 10) {
+            ADD_FAILURE() << "p=" << s.p << ": " << s.cycles << " cycles, counted " << cycles;
+        }
+    }
+    EXPECT_EQ(wrong_levels, 0) << "levels that differ from the host model";
+    EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
+}
+
+// The avr-gcc routine so far.
+const Target power_targets[] = {targets[2], targets[3]};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPower,
+                         testing::Combine(testing::ValuesIn(power_targets),
+                                          testing::ValuesIn(testsupport::table_pairs())),
+                         case_name);
 
 }  // namespace

@@ -1,0 +1,288 @@
+/* SPDX-License-Identifier: 0BSD */
+/* log10power for avr-gcc: the level 10*log10(p / db0^2) of a 32-bit power
+ * p (a mean square), in 8.8 dB, from table 1 of logarithm.h (written by
+ * logtable-c): the level of an amplitude whose square is p, without the
+ * square root. From C and C++, through log10power.h:
+ *
+ *     int16_t log10power(uint32_t p);
+ *
+ * p = 0 gives -32768; every p from 1 up gets its level, above dbmax^2 too.
+ * Changes r0, r18 to r27, r30, r31 and SREG, all free for a called
+ * function to change; r1 is zero on return. No RAM beyond the return
+ * address. The form is picked by the part: mul where avr-gcc defines
+ * __AVR_HAVE_MUL__ (ATmega), shifts and adds elsewhere (ATtiny, which
+ * leaves r0 and r1 alone); both give the same level for every p.
+ *
+ * The routine of examples/avr, log10power.asm, runs the same instructions;
+ * the README there gives the algorithm, the error and the cycles.
+ *
+ * Build it with the program: avr-gcc -mmcu=PART -Os -I DIR app.c
+ * log10power.S, with DIR holding logarithm.h.
+ */
+#include "logarithm.h"
+
+#if !defined(__AVR_HAVE_MOVW__) || !defined(__AVR_HAVE_LPMX__) || defined(__AVR_TINY__)
+#error "log10power: the part lacks movw or lpm Rd, Z+, or has the reduced core"
+#endif
+
+#if log10rr0 != 64 || log10rs1 != 16
+#error "log10power: table 1 is not x = 64, 80, ..."
+#endif
+
+/* The octaves in 1/65536 dB: p = W * 4^m with W in 4096..16383 adds
+ * K(m) = PW_K0 + m * PW_KSTEP, that is (2m - 6) * 10*log10(2) dB and
+ * 0.75 units (0.5 that rounds, 0.25 that centres the error). The byte k
+ * that leads p (3 for bits 24..31) and the pair j of bits that leads it
+ * give m = 4k - 6 + j. */
+#define PW_K0 (-1183506)
+#define PW_KSTEP 394566
+#define PW_K(k, j) (PW_K0 + (4 * (k) - 6 + (j)) * PW_KSTEP)
+
+/* Table 1 holds x = 64 + 16 i; W / 16 lies between entries Wh - 4 and
+ * Wh - 3 (Wh the high byte of W), at Wl / 256 of the way. */
+#define PW_ENTRY_MINUS_4 (TLog10p2 - 8)
+#define PW_REFERENCE (TLog10p2 + 2 * ((1024 - 64) / 16)) /* x = 1024 */
+
+/* Sets K(m) for byte k, pair j and goes on to the lookup. */
+.macro	pw_octaves k, j
+	ldi	r18, lo8(PW_K(\k, \j))
+	ldi	r19, hi8(PW_K(\k, \j))
+	ldi	r20, hlo8(PW_K(\k, \j))
+.endm
+
+	.section .text.log10power,"ax",@progbits
+	/* Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
+	 * ways of byte 3 stand before the entry, so that the branches reach. */
+.Lbyte3:				/* V = r25:r24:r23, W = V >> (4 + 2j) */
+	cpi	r25, 0x10
+	brsh	.Lk3high
+	cpi	r25, 0x04
+	brsh	.Lk3j1
+	mov	r27, r25		/* W = V >> 4 */
+	swap	r27
+	swap	r24
+	mov	r26, r24
+	andi	r26, 0xF0
+	eor	r24, r26
+	or	r27, r24
+	swap	r23
+	andi	r23, 0x0F
+	or	r26, r23
+	pw_octaves 3, 0
+	rjmp	.Llookup
+.Lk3j1:
+	lsl	r23			/* W = V >> 6 */
+	rol	r24
+	rol	r25
+	lsl	r23
+	rol	r24
+	rol	r25
+	movw	r26, r24
+	pw_octaves 3, 1
+	rjmp	.Llookup
+.Lk3high:
+	cpi	r25, 0x40
+	brsh	.Lk3j3
+	movw	r26, r24		/* W = V >> 8 */
+	pw_octaves 3, 2
+	rjmp	.Llookup
+.Lk3j3:
+	movw	r26, r24		/* W = V >> 10 */
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 3, 3
+	rjmp	.Llookup
+
+	.global	log10power
+	.type	log10power, @function
+log10power:
+	/* W = r27:r26: p shifted by an even count into 4096..16383. First
+	 * the byte that leads p, then the pair of bits that leads that byte;
+	 * each of the 16 ways shifts by its own count, with no loop. */
+	tst	r25
+	brne	.Lbyte3
+	tst	r24
+	brne	.Lbyte2
+	tst	r23
+	brne	.Lbyte1
+	tst	r22
+	breq	.Lzero
+	rjmp	.Lbyte0
+
+.Lzero:
+	ldi	r24, 0			/* p = 0: below every level */
+	ldi	r25, 0x80
+	ret
+
+.Lbyte2:				/* V = r24:r23:r22, W = V >> (4 + 2j) */
+	cpi	r24, 0x10
+	brsh	.Lk2high
+	cpi	r24, 0x04
+	brsh	.Lk2j1
+	mov	r27, r24		/* W = V >> 4 */
+	swap	r27
+	swap	r23
+	mov	r26, r23
+	andi	r26, 0xF0
+	eor	r23, r26
+	or	r27, r23
+	swap	r22
+	andi	r22, 0x0F
+	or	r26, r22
+	pw_octaves 2, 0
+	rjmp	.Llookup
+.Lk2j1:
+	lsl	r22			/* W = V >> 6 */
+	rol	r23
+	rol	r24
+	lsl	r22
+	rol	r23
+	rol	r24
+	mov	r27, r24
+	mov	r26, r23
+	pw_octaves 2, 1
+	rjmp	.Llookup
+.Lk2high:
+	cpi	r24, 0x40
+	brsh	.Lk2j3
+	mov	r27, r24		/* W = V >> 8 */
+	mov	r26, r23
+	pw_octaves 2, 2
+	rjmp	.Llookup
+.Lk2j3:
+	mov	r27, r24		/* W = V >> 10 */
+	mov	r26, r23
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 2, 3
+	rjmp	.Llookup
+
+.Lbyte1:				/* V = r23:r22:0, W = V >> (4 + 2j) */
+	cpi	r23, 0x10
+	brsh	.Lk1high
+	cpi	r23, 0x04
+	brsh	.Lk1j1
+	mov	r27, r23		/* W = V >> 4 */
+	swap	r27
+	swap	r22
+	mov	r26, r22
+	andi	r26, 0xF0
+	eor	r22, r26
+	or	r27, r22
+	pw_octaves 1, 0
+	rjmp	.Llookup
+.Lk1j1:
+	lsl	r22			/* W = V >> 6 */
+	rol	r23
+	lsl	r22
+	rol	r23
+	movw	r26, r22
+	pw_octaves 1, 1
+	rjmp	.Llookup
+.Lk1high:
+	cpi	r23, 0x40
+	brsh	.Lk1j3
+	movw	r26, r22		/* W = V >> 8 */
+	pw_octaves 1, 2
+	rjmp	.Llookup
+.Lk1j3:
+	movw	r26, r22		/* W = V >> 10 */
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 1, 3
+	rjmp	.Llookup
+
+.Lbyte0:				/* p = r22, W = p << (12 - 2j) */
+	cpi	r22, 0x10
+	brsh	.Lk0high
+	cpi	r22, 0x04
+	brsh	.Lk0j1
+	mov	r27, r22		/* 1..3: W = p << 12 */
+	swap	r27
+	clr	r26
+	pw_octaves 0, 0
+	rjmp	.Llookup
+.Lk0j1:
+	mov	r27, r22		/* 4..15: W = p << 10 */
+	lsl	r27
+	lsl	r27
+	clr	r26
+	pw_octaves 0, 1
+	rjmp	.Llookup
+.Lk0high:
+	cpi	r22, 0x40
+	brsh	.Lk0j3
+	mov	r27, r22		/* 16..63: W = p << 8 */
+	clr	r26
+	pw_octaves 0, 2
+	rjmp	.Llookup
+.Lk0j3:
+	mov	r27, r22		/* 64..255: W = p << 6 */
+	clr	r26
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 0, 3
+
+.Llookup:
+	/* e0 = entry Wh - 4 in r25:r24, d = e1 - e0 in r21 (35 to 135
+	 * units: the low bytes suffice), then r23:r22 = the entry of x = 1024,
+	 * which carries db0. */
+	lsl	r27
+	mov	r30, r27
+	ldi	r31, 0
+	subi	r30, lo8(-(PW_ENTRY_MINUS_4))
+	sbci	r31, hi8(-(PW_ENTRY_MINUS_4))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r21, Z
+	sub	r21, r24
+	ldi	r30, lo8(PW_REFERENCE)
+	ldi	r31, hi8(PW_REFERENCE)
+	lpm	r22, Z+
+	lpm	r23, Z
+	add	r24, r22
+	adc	r25, r23
+	/* y = ((e0 + r) * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction
+	 * byte; the level is r25:r24. */
+#ifdef __AVR_HAVE_MUL__
+	mul	r21, r26
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	asr	r25
+	ror	r24
+	ror	r0
+	add	r0, r18
+	adc	r24, r19
+	adc	r25, r20
+#else
+	/* r27:r26 = d * Wl, one bit of Wl at a time from the lowest: add d
+	 * for a one, then halve; 4 cycles a bit either way. */
+	clr	r27
+	lsr	r26
+	.rept	8
+	brcc	1f
+	add	r27, r21
+1:	ror	r27
+	ror	r26
+	.endr
+	clr	r21
+	add	r24, r27
+	adc	r25, r21
+	asr	r25
+	ror	r24
+	ror	r26
+	add	r26, r18
+	adc	r24, r19
+	adc	r25, r20
+#endif
+	ret
+	.size	log10power, . - log10power

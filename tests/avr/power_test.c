@@ -1,0 +1,87 @@
+/* SPDX-License-Identifier: MIT */
+/* The test program for log10power.S, built with avr-gcc for any part that
+ * simavr models with a USART and Timer 1. For a list of p it sends, over
+ * the USART (usart_lines.h),
+ *   "PPPPPPPP YYYY CC"   p, level and the cycles of the call, rcall and
+ *                        ret included, all in hex
+ * then "KEPT NNNNNN", the number of calls that left every register the
+ * routine must keep as it was, "END NNNNNN" with the number of level
+ * lines, and sleeps with interrupts off, which ends a simulation.
+ * The list: 0; for every bit b, 2^b - 1, 2^b and 2^b + 1 (the ends of
+ * each of the routine's ways); 0xFFFFFFFF; db0^2 and dbmax^2 with their
+ * neighbours; and PT_SPREAD p from a fixed pseudo-random sequence, each
+ * shifted right by 0 to 31 bits so that every octave gets its share.
+ */
+#include <avr/io.h>
+#include <stdint.h>
+
+#include "logarithm.h"
+#include "power_timing.h"
+#include "stop_after_sending.h"
+#include "usart_lines.h"
+
+#ifndef PT_SPREAD
+#define PT_SPREAD 2000
+#endif
+
+static uint32_t lines;
+static uint32_t kept;
+static uint8_t calibration;
+
+static void measure(uint32_t p) {
+    const int16_t level = timed_log10power(p);
+    kept += power_changed == 0;
+    put_hex(p, 8);
+    put(' ');
+    put_hex((uint16_t)level, 4);
+    put(' ');
+    put_hex((uint8_t)(power_ticks - calibration), 2);
+    put('\n');
+    ++lines;
+}
+
+static uint8_t empty_ticks(void) {
+    uint8_t start;
+    uint8_t end;
+    __asm__ volatile("lds %[start], %[timer]\n\t"
+                     "lds %[end], %[timer]"
+                     : [start] "=&r"(start), [end] "=r"(end)
+                     : [timer] "i"(_SFR_MEM_ADDR(TCNT1L)));
+    return (uint8_t)(end - start);
+}
+
+int main(void) {
+    usart_start();
+    /* Timer 1 counts CPU cycles. */
+    TCCR1A = 0;
+    TCCR1B = 1 << CS10;
+    calibration = empty_ticks();
+
+    measure(0);
+    for (uint8_t b = 0; b < 32; ++b) {
+        const uint32_t bit = (uint32_t)1 << b;
+        measure(bit - 1);
+        measure(bit);
+        measure(bit + 1);
+    }
+    measure(0xFFFFFFFF);
+    static const uint32_t squares[] = {(uint32_t)log10rm * log10rm, (uint32_t)log10rr2 * log10rr2};
+    for (uint8_t i = 0; i < 2; ++i) {
+        measure(squares[i] - 1);
+        measure(squares[i]);
+        measure(squares[i] + 1);
+    }
+    uint32_t random = 0x12345678;
+    for (uint16_t i = 0; i < PT_SPREAD; ++i) {
+        random = random * 1664525 + 1013904223;  /* a full-period LCG */
+        measure(random >> (i % 32));
+    }
+
+    put_word("KEPT ");
+    put_hex(kept, 6);
+    put('\n');
+    put_word("END ");
+    put_hex(lines, 6);
+    put('\n');
+    stop_after_sending();
+}
