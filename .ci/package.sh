@@ -49,6 +49,14 @@ while read -r file; do
   files_of "$deb" | grep -qxF "$file" || { echo "$deb holds no $file" >&2; exit 1; }
 done <tests/package/installed_files.txt
 
+# The READMEs under /usr/share/doc are all compressed: dh_compress leaves
+# files below 4 kB alone, which would ship one plain beside .gz siblings.
+plain=$(files_of "$deb" | grep -E '^/usr/share/doc/.*\.md$' || true)
+if [[ -n $plain ]]; then
+  echo "$deb holds documentation left uncompressed:" $plain >&2
+  exit 1
+fi
+
 # Every path under /usr that a packaged manual page names is a file or
 # folder of that package.
 for pkg in "$work"/*.deb; do
