@@ -11,19 +11,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "logtable/lookup.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 
 namespace {
-
-const std::string project_dir =
-    std::filesystem::path(AVR_EXAMPLE_DIR).parent_path().parent_path().string();
 
 // The float side's fewest and most cycles may lie this far, as a share,
 // from the README's: they depend on the x the loop tries.
@@ -61,23 +58,6 @@ long flash_of(const testsupport::ScratchDir& dir) {
     return flash;
 }
 
-// avr-nm -S: the size of each symbol that the filter names.
-long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names) {
-    const auto listed = testsupport::run_process({"avr-nm", "-S", "program.elf"}, dir.path());
-    std::istringstream in(listed.out);
-    std::string line;
-    long bytes = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string address, size, type, name;
-        if (fields >> address >> size >> type >> name &&
-            std::find(names.begin(), names.end(), name) != names.end()) {
-            bytes += hex(size);
-        }
-    }
-    return bytes;
-}
-
 void run_way(const std::string& way, Build& run) {
     const testsupport::ScratchDir dir;
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(2048, 65535), dir));
@@ -87,9 +67,9 @@ void run_way(const std::string& way, Build& run) {
     }
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc("atmega328p", sources, dir, {way}));
     run.flash = flash_of(dir);
-    run.stub_bytes = symbol_bytes(dir, {"cost_level"});
-    run.routine_bytes = symbol_bytes(dir, {"log10lookup"});
-    run.table_bytes = symbol_bytes(dir, {"TLog10p1", "TLog10p2", "TLog10p3"});
+    run.stub_bytes = avrtest::symbol_bytes(dir, {"cost_level"});
+    run.routine_bytes = avrtest::symbol_bytes(dir, {"log10lookup"});
+    run.table_bytes = avrtest::symbol_bytes(dir, {"TLog10p1", "TLog10p2", "TLog10p3"});
 
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate("atmega328p", dir, lines, "program.elf"));
@@ -107,51 +87,14 @@ void run_way(const std::string& way, Build& run) {
     ASSERT_GT(run.calls.size(), 500U);
 }
 
-// The numbers in a cell of the README's table: "2,301 to 3,380" gives
-// 2301 and 3380, "0.51 dB (x = 3)" gives 0.51 and 3.
-std::vector<double> numbers_in(const std::string& cell) {
-    std::vector<double> numbers;
-    std::string digits;
-    for (std::size_t i = 0; i <= cell.size(); ++i) {
-        const char c = i < cell.size() ? cell[i] : ' ';
-        const bool inside = !digits.empty();
-        if ((c >= '0' && c <= '9') || (inside && (c == '.' || c == ',') && i + 1 < cell.size() &&
-                                       cell[i + 1] >= '0' && cell[i + 1] <= '9')) {
-            if (c != ',') {
-                digits += c;
-            }
-        } else if (inside) {
-            numbers.push_back(std::strtod(digits.c_str(), nullptr));
-            digits.clear();
-        }
-    }
-    return numbers;
-}
-
-// The table between "<!-- price of floats -->" and the next blank line:
-// the row that begins with label, its two figure cells (table, float).
+// The row that begins with label in the README's price of floats: its
+// two figure cells (table, float).
 std::vector<std::vector<double>> readme_row(const std::string& label) {
-    std::istringstream in(testsupport::read_file(project_dir + "/README.md"));
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (line == "<!-- price of floats -->") {
-            inside = true;
-        } else if (inside && line.empty()) {
-            break;
-        } else if (inside && line.rfind("| " + label + " |", 0) == 0) {
-            std::vector<std::string> cells;
-            std::istringstream fields(line.substr(1));
-            std::string cell;
-            while (std::getline(fields, cell, '|')) {
-                cells.push_back(cell);
-            }
-            if (cells.size() >= 3) {
-                return {numbers_in(cells[1]), numbers_in(cells[2])};
-            }
-        }
+    const auto cells = avrtest::table_row(avrtest::readme("README.md"), "price of floats", label);
+    if (cells.size() < 3) {
+        return {};
     }
-    return {};
+    return {avrtest::numbers_in(cells[1]), avrtest::numbers_in(cells[2])};
 }
 
 // The worst |level - 256 * 20 log10(x / db0)| over the calls, in dB, and

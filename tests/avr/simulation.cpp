@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 namespace avrtest {
 namespace {
@@ -54,6 +58,43 @@ void run_generator(const char* program, const logtable::TableParams& params, con
 }
 
 }  // namespace
+
+long code_words(const std::string& avra_output) {
+    std::istringstream in(avra_output);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name, colon, unit;
+        long words = 0;
+        if (fields >> name >> colon >> words >> unit && name == "Code" && colon == ":" && unit == "words") {
+            return words;
+        }
+    }
+    return -1;
+}
+
+std::string avr_gcc_version() {
+    const auto printed = run_process({"avr-gcc", "-dumpversion"}, std::filesystem::current_path());
+    std::string version = printed.exit_status == 0 ? printed.out : "";
+    while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) {
+        version.pop_back();
+    }
+    return version;
+}
+
+long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names) {
+    const auto listed = run_process({"avr-nm", "-S", "program.elf"}, dir.path());
+    std::istringstream in(listed.out);
+    long bytes = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string address, size, type, name;
+        if (fields >> address >> size >> type >> name &&
+            std::find(names.begin(), names.end(), name) != names.end()) {
+            bytes += std::strtol(size.c_str(), nullptr, 16);
+        }
+    }
+    return bytes;
+}
 
 void generate(const logtable::TableParams& params, const testsupport::ScratchDir& dir) {
     run_generator(LOGTABLE_EXE, params, dir);

@@ -31,6 +31,10 @@ void generate_c_header(const logtable::TableParams& params, const testsupport::S
 testsupport::ProcessResult run_avra(const std::string& source, const testsupport::ScratchDir& dir,
                                     const std::vector<std::string>& defines = {});
 
+// The words of program memory that avra's report ("Code : N words")
+// gives; -1 when there is no such line.
+long code_words(const std::string& avra_output);
+
 // The same, where the assembly must end without errors or warnings (fatal
 // failure otherwise).
 void assemble(const std::string& source, const testsupport::ScratchDir& dir,
@@ -42,6 +46,12 @@ void assemble(const std::string& source, const testsupport::ScratchDir& dir,
 // warning under -Wall -Wextra -pedantic (fatal failure otherwise).
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
                         const testsupport::ScratchDir& dir, const std::vector<std::string>& defines = {});
+
+// What avr-gcc -dumpversion prints, such as "5.4.0" (empty if it fails).
+std::string avr_gcc_version();
+
+// avr-nm -S of dir/program.elf: the bytes of the symbols named.
+long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names);
 
 // Runs dir/program (program.hex from avra, program.elf from avr-gcc) on
 // simavr's core (simavr -m) at 16 MHz until the program sleeps with

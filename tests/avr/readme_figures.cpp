@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "readme_figures.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "files.hpp"
+
+namespace avrtest {
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string readme(const std::string& path) {
+    const std::filesystem::path top = std::filesystem::path(AVR_EXAMPLE_DIR).parent_path().parent_path();
+    return testsupport::read_file(top / path);
+}
+
+std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label) {
+    std::istringstream in(text);
+    std::string line;
+    bool after_marker = false;
+    bool in_table = false;
+    while (std::getline(in, line)) {
+        if (line == "<!-- " + marker + " -->") {
+            after_marker = true;
+        } else if (after_marker && line.rfind('|', 0) == 0) {
+            in_table = true;
+            std::vector<std::string> cells;
+            std::istringstream fields(line.substr(1));
+            for (std::string cell; std::getline(fields, cell, '|');) {
+                cells.push_back(trimmed(cell));
+            }
+            if (!cells.empty() && cells.front() == label) {
+                return cells;
+            }
+        } else if (in_table) {
+            break;
+        }
+    }
+    return {};
+}
+
+std::vector<double> numbers_in(const std::string& cell) {
+    std::vector<double> numbers;
+    std::string digits;
+    for (std::size_t i = 0; i <= cell.size(); ++i) {
+        const char c = i < cell.size() ? cell[i] : ' ';
+        const bool inside = !digits.empty();
+        if (is_digit(c) || (inside && (c == '.' || c == ',') && i + 1 < cell.size() && is_digit(cell[i + 1]))) {
+            if (c != ',') {
+                digits += c;
+            }
+        } else if (inside) {
+            numbers.push_back(std::strtod(digits.c_str(), nullptr));
+            digits.clear();
+        }
+    }
+    return numbers;
+}
+
+}  // namespace avrtest

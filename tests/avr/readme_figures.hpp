@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The figures that the READMEs publish, read back for the tests that
+// measure them: a row of a Markdown table that follows a marker line, and
+// the numbers in one of its cells.
+#ifndef LOGTABLE_TESTS_AVR_README_FIGURES_HPP
+#define LOGTABLE_TESTS_AVR_README_FIGURES_HPP
+
+#include <string>
+#include <vector>
+
+namespace avrtest {
+
+// The text of a README, by its path below the project's top folder.
+std::string readme(const std::string& path);
+
+// The cells, trimmed, of the row whose first cell is label in the table
+// after the line "<!-- marker -->" (up to the first blank line after the
+// table); empty when there is no such row.
+std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label);
+
+// The numbers in a cell: "2,301 to 3,380" gives 2301 and 3380,
+// "0.51 dB (x = 3)" gives 0.51 and 3.
+std::vector<double> numbers_in(const std::string& cell);
+
+}  // namespace avrtest
+
+#endif
