@@ -18,9 +18,15 @@ uint8_t log10text(int16_t level, char *text)
 #ifdef __AVR_HAVE_MUL__
     const uint16_t scaled = (uint16_t)(fraction * 100u + rounding);
 #else
-    /* 100 g as 4 g + 32 g + 64 g: a multiply would be a library call. */
-    const uint16_t g4 = (uint16_t)fraction << 2;
-    const uint16_t scaled = (uint16_t)(g4 + (g4 << 3) + (g4 << 4) + rounding);
+    /* 100 g as 4 g + 32 g + 64 g: a multiply would be a library call.
+     * The empty asm hides the three terms from the optimizer, which would
+     * fold them back into fraction * 100 (avr-gcc 14 does: a call of
+     * __mulhi3). */
+    uint16_t g4 = (uint16_t)fraction << 2;
+    uint16_t g32 = (uint16_t)(g4 << 3);
+    uint16_t g64 = (uint16_t)(g32 << 1);
+    __asm__("" : "+r"(g4), "+r"(g32), "+r"(g64));
+    const uint16_t scaled = (uint16_t)(g4 + g32 + g64 + rounding);
 #endif
     uint8_t hundredths = (uint8_t)(scaled >> 8);
     if (hundredths == 100) { /* only from a fraction of 255/256 */

@@ -11,8 +11,9 @@
  * with -D LT_EVERY_X, it tries every x from 0 to 0xFFFF instead. Built
  * with -D LT_TEXT (and log10text.c), it sends the text of every level from
  * -32768 to 32767 instead, one line each with the cycles of the call in
- * hex, then "TEXT FF MM BB", as the avra test program does, and the "END"
- * line.
+ * hex, then "TEXT FFFF MMMM BB", as the avra test program does but with
+ * four digits for the cycles (what a compiler makes of the C routine may
+ * take more than 255), and the "END" line.
  */
 #include <avr/io.h>
 #include <stdint.h>
@@ -28,35 +29,51 @@ static uint8_t calibration;
 #ifdef LT_TEXT
 #include "log10text.h"
 
-/* log10text(level, text), called with rcall between two reads of TCNT1L
- * as the avra test program times it: the ticks between the reads. */
-static uint8_t timed_log10text(int16_t level, char* text, uint8_t* length) {
+/* log10text(level, text), called with rcall between two reads of all
+ * 16 bits of Timer 1 (the low byte first, which latches the high one):
+ * the ticks between the reads, less those of the reads alone. */
+static uint16_t timed_log10text(int16_t level, char* text, uint8_t* length) {
     register int16_t r24 __asm__("r24") = level;
     register char* r22 __asm__("r22") = text;
-    uint8_t start;
-    uint8_t end;
-    __asm__ volatile("lds %[start], %[timer]\n\t"
+    uint16_t start;
+    uint16_t end;
+    __asm__ volatile("lds %A[start], %[timer]\n\t"
+                     "lds %B[start], %[timer] + 1\n\t"
                      "rcall log10text\n\t"
-                     "lds %[end], %[timer]"
+                     "lds %A[end], %[timer]\n\t"
+                     "lds %B[end], %[timer] + 1"
                      : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
                      : [timer] "i"(_SFR_MEM_ADDR(TCNT1L))
                      : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
     *length = (uint8_t)r24;
-    return (uint8_t)(end - start);
+    return (uint16_t)(end - start);
 }
 
-/* "TEXT FF MM BB": the fewest and most cycles of a call, and the calls
+static uint16_t empty_ticks(void) {
+    uint16_t start;
+    uint16_t end;
+    __asm__ volatile("lds %A[start], %[timer]\n\t"
+                     "lds %B[start], %[timer] + 1\n\t"
+                     "lds %A[end], %[timer]\n\t"
+                     "lds %B[end], %[timer] + 1"
+                     : [start] "=&r"(start), [end] "=r"(end)
+                     : [timer] "i"(_SFR_MEM_ADDR(TCNT1L)));
+    return (uint16_t)(end - start);
+}
+
+/* "TEXT FFFF MMMM BB": the fewest and most cycles of a call, and the calls
  * (up to 0xFF) whose length was wrong or that wrote past the 8 bytes. */
 static void text_sweep(void) {
-    uint8_t fewest = 0xFF;
-    uint8_t most = 0;
+    const uint16_t reads = empty_ticks();
+    uint16_t fewest = 0xFFFF;
+    uint16_t most = 0;
     uint8_t wrong = 0;
     uint16_t bits = 0x8000;
     do {
         char text[LOG10TEXT_SIZE + 1];
         text[LOG10TEXT_SIZE] = 0x55;
         uint8_t length;
-        const uint8_t cycles = (uint8_t)(timed_log10text((int16_t)bits, text, &length) - calibration);
+        const uint16_t cycles = (uint16_t)(timed_log10text((int16_t)bits, text, &length) - reads);
         fewest = cycles < fewest ? cycles : fewest;
         most = cycles > most ? cycles : most;
         uint8_t sent = 0;
@@ -64,7 +81,7 @@ static void text_sweep(void) {
             put(text[sent++]);
         }
         put(' ');
-        put_hex(cycles, 2);
+        put_hex(cycles, 4);
         put('\n');
         ++lines;
         if ((sent != length || text[LOG10TEXT_SIZE] != 0x55) && wrong != 0xFF) {
@@ -72,9 +89,9 @@ static void text_sweep(void) {
         }
     } while (++bits != 0x8000);
     put_word("TEXT ");
-    put_hex(fewest, 2);
+    put_hex(fewest, 4);
     put(' ');
-    put_hex(most, 2);
+    put_hex(most, 4);
     put(' ');
     put_hex(wrong, 2);
     put('\n');

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The text routines of the examples on simulated parts, in avra's syntax
 // and in C for avr-gcc: every one of the 65,536 levels, from -32768 up,
-// through log10text, against the host's logtable::log10text; and the
-// fewest and most cycles of a call against the figures that the examples
-// READMEs publish.
+// through log10text, against the host's logtable::log10text with every
+// compiler; and the fewest and most cycles of a call and the routine's
+// flash against the figures that the examples' READMEs publish: for avra's
+// routine, its instructions' count; for the C one, what the avr-gcc of each
+// release the README names makes of it.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "logtable/level_text.hpp"
+#include "files.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -25,21 +29,46 @@ enum class Toolchain { avra, avr_gcc };
 // A build of a test program that sends the text of every level, one line
 // each with the cycles of the call (rcall and ret included, in hex), then
 // "TEXT FF MM BB" (the fewest and most cycles of a call, and the calls
-// whose returned length was wrong, in hex)
-// and "END NNNNNN" (the number of texts): examples/avr/lookup_test.inc by
-// avra, or tests/avr/lookup_test.c with examples/avr-gcc/log10text.c by
-// avr-gcc, each with LT_TEXT.
+// whose returned length was wrong, in hex; the C program gives the cycles
+// in four digits) and "END NNNNNN" (the number of texts):
+// examples/avr/lookup_test.inc by avra, or tests/avr/lookup_test.c with
+// examples/avr-gcc/log10text.c by avr-gcc, each with LT_TEXT.
 struct TextBuild {
     const char* name;
     Toolchain toolchain;
     const char* core;          // simavr -m, avr-gcc -mmcu
     const char* avra_program;  // in examples/avr
-    // As the READMEs publish them: for avra's routine counted from the
-    // instruction timings, for the C one measured (they are avr-gcc 5.4's).
-    int fewest_cycles;
-    int most_cycles;
-    bool cycles_counted;  // every call's cycles as the README counts them
+    std::size_t column;        // of the part in the README's table of costs
 };
+
+// The README's figures for a build, as numbers: each row's cell for the
+// build's part. For avr-gcc, the rows of the compiler that is installed
+// ("5.4 cycles a call"); none when the README has none for it.
+struct Published {
+    std::vector<double> cycles;  // fewest, most
+    std::vector<double> flash;   // words for avra, bytes for avr-gcc
+};
+
+Published published(const TextBuild& build, const std::string& compiler) {
+    const bool avra = build.toolchain == Toolchain::avra;
+    const std::string text = avrtest::readme(avra ? "examples/avr/README.md" : "examples/avr-gcc/README.md");
+    const std::string marker = avra ? "log10text cost: avra" : "log10text cost: avr-gcc";
+    const std::string prefix = avra ? "" : compiler + " ";
+    const auto cycles = avrtest::table_row(text, marker, prefix + "cycles a call");
+    const auto flash = avrtest::table_row(text, marker, prefix + "flash");
+    Published figures;
+    if (cycles.size() > build.column && flash.size() > build.column) {
+        figures.cycles = avrtest::numbers_in(cycles[build.column]);
+        figures.flash = avrtest::numbers_in(flash[build.column]);
+    }
+    return figures;
+}
+
+// "5.4.0" gives "5.4".
+std::string major_minor(const std::string& version) {
+    const std::size_t dot = version.find('.');
+    return dot == std::string::npos ? version : version.substr(0, version.find('.', dot + 1));
+}
 
 // The cycles of a call of log10text.asm, rcall and ret included, as
 // examples/avr/README.md counts them from the text that the level gives.
@@ -92,6 +121,12 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     }
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate(build.core, dir, lines, program));
+    const bool avra = build.toolchain == Toolchain::avra;
+    const std::string compiler = avra ? "" : major_minor(avrtest::avr_gcc_version());
+    const Published figures = published(build, compiler);
+    if (avra) {
+        ASSERT_EQ(figures.cycles.size(), 2U) << "no cycles for log10text.asm in examples/avr/README.md";
+    }
 
     constexpr std::size_t levels = 65536;
     ASSERT_EQ(lines.size(), levels + 2) << (lines.empty() ? "" : lines.back());
@@ -107,27 +142,75 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
             ADD_FAILURE() << "level " << level << ": routine \"" << line << "\", host \"" << expected << "\"";
         }
         const long cycles = space == std::string::npos ? -1 : std::strtol(line.c_str() + space + 1, nullptr, 16);
-        if (build.cycles_counted && cycles != counted_cycles(level) && ++miscounted <= 10) {
+        if (avra && cycles != counted_cycles(level) && ++miscounted <= 10) {
             ADD_FAILURE() << "level " << level << ": " << cycles << " cycles, counted " << counted_cycles(level);
         }
     }
     EXPECT_EQ(wrong, 0) << "levels whose text differs from the host's";
     EXPECT_EQ(miscounted, 0) << "calls whose cycles differ from the count";
 
-    char expected_summary[32];
-    std::snprintf(expected_summary, sizeof expected_summary, "TEXT %02X %02X 00", build.fewest_cycles,
-                  build.most_cycles);
-    EXPECT_EQ(lines[levels], expected_summary) << "fewest and most cycles of a call, wrong lengths";
+    unsigned fewest = 0;
+    unsigned most = 0;
+    unsigned wrong_lengths = 0;
+    ASSERT_EQ(std::sscanf(lines[levels].c_str(), "TEXT %x %x %x", &fewest, &most, &wrong_lengths), 3)
+        << lines[levels];
+    EXPECT_EQ(wrong_lengths, 0U) << "calls whose returned length was wrong";
     EXPECT_EQ(lines[levels + 1], "END 010000");
+    if (figures.cycles.empty()) {
+        std::printf("avr-gcc %s, for which examples/avr-gcc/README.md gives no figures: %u to %u cycles a call, "
+                    "%ld bytes\n",
+                    compiler.c_str(), fewest, most, avrtest::symbol_bytes(dir, {"log10text"}));
+        return;
+    }
+    EXPECT_EQ(figures.cycles, (std::vector<double>{double(fewest), double(most)}))
+        << "the fewest and most cycles of a call" << (avra ? "" : " with avr-gcc " + compiler);
+    if (!avra) {
+        EXPECT_EQ(figures.flash, std::vector<double>{double(avrtest::symbol_bytes(dir, {"log10text"}))})
+            << "bytes of log10text with avr-gcc " << compiler;
+    }
+}
+
+// The flash of log10text.asm as avra counts it ("Code : N words") in a
+// program that holds it alone, against the README's.
+TEST(Log10textAsm, TakesTheFlashThatTheReadmeGives) {
+    if (!testsupport::on_path("avra")) {
+        GTEST_SKIP() << "avra is not installed";
+    }
+    const testsupport::ScratchDir dir;
+    testsupport::write_file(dir.path() / "alone.asm", "\t.include \"log10text.asm\"\n");
+    const auto assembled = avrtest::run_avra("alone.asm", dir);
+    ASSERT_EQ(assembled.exit_status, 0) << avrtest::describe(assembled);
+    const auto flash = avrtest::table_row(avrtest::readme("examples/avr/README.md"), "log10text cost: avra", "flash");
+    ASSERT_EQ(flash.size(), 2U) << "no flash for log10text.asm in examples/avr/README.md";
+    EXPECT_EQ(avrtest::code_words(assembled.out), avrtest::numbers_in(flash[1]).at(0));
+}
+
+// log10text.c calls nothing, on either kind of part: a compiler that made
+// a library call of its arithmetic (a multiply on a part without one)
+// would leave that name undefined in its object.
+TEST(Log10textC, CallsNoLibraryCode) {
+    if (!testsupport::on_path("avr-gcc") || !testsupport::on_path("avr-nm")) {
+        GTEST_SKIP() << "avr-gcc or binutils-avr is not installed";
+    }
+    for (const char* core : {"atmega328p", "attiny4313"}) {
+        const testsupport::ScratchDir dir;
+        const auto compiled = testsupport::run_process(
+            {"avr-gcc", std::string("-mmcu=") + core, "-Os", "-c", "-o", "log10text.o",
+             std::string(AVR_GCC_EXAMPLE_DIR) + "/log10text.c"},
+            dir.path());
+        ASSERT_EQ(compiled.exit_status, 0) << avrtest::describe(compiled);
+        const auto undefined = testsupport::run_process({"avr-nm", "-u", "log10text.o"}, dir.path());
+        ASSERT_EQ(undefined.exit_status, 0) << avrtest::describe(undefined);
+        EXPECT_EQ(undefined.out, "") << core << ": log10text.o needs";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, SimulatedText,
-    testing::Values(TextBuild{"avra_ATmega328P", Toolchain::avra, "atmega328p", "lookup_test.asm", 72, 153, true},
-                    TextBuild{"avra_ATtiny4313", Toolchain::avra, "attiny4313", "lookup_test_tiny.asm", 72, 153,
-                              true},
-                    TextBuild{"avr_gcc_ATmega328P", Toolchain::avr_gcc, "atmega328p", nullptr, 61, 186, false},
-                    TextBuild{"avr_gcc_ATtiny4313", Toolchain::avr_gcc, "attiny4313", nullptr, 112, 237, false}),
+    testing::Values(TextBuild{"avra_ATmega328P", Toolchain::avra, "atmega328p", "lookup_test.asm", 1},
+                    TextBuild{"avra_ATtiny4313", Toolchain::avra, "attiny4313", "lookup_test_tiny.asm", 1},
+                    TextBuild{"avr_gcc_ATmega328P", Toolchain::avr_gcc, "atmega328p", nullptr, 1},
+                    TextBuild{"avr_gcc_ATtiny4313", Toolchain::avr_gcc, "attiny4313", nullptr, 2}),
     build_name);
 
 }  // namespace
