@@ -3,13 +3,17 @@
 // avr-gcc for the ATmega328P with the table routine, with
 // lrintf(20 * log10f(x / db0) * 256), and with neither, run on simavr. The
 // cycles of a call, the flash each way adds and the worst error against
-// the exact level must be those of the README's table of the two, within
-// the tolerance stated below for the float side's cycles, which vary with x.
+// the exact level, over every x from 1 to 65535, must be those of the
+// README's table of the two: always for the table routine, which is
+// assembler, and for what the compiler builds (the float way, the flash
+// either way adds to the loop) with the avr-gcc versions the table's head
+// names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -21,10 +25,6 @@
 #include "simulation.hpp"
 
 namespace {
-
-// The float side's fewest and most cycles may lie this far, as a share,
-// from the README's: they depend on the x the loop tries.
-constexpr double float_cycles_tolerance = 0.03;
 
 struct Call {
     int x;
@@ -58,7 +58,10 @@ long flash_of(const testsupport::ScratchDir& dir) {
     return flash;
 }
 
-void run_way(const std::string& way, Build& run) {
+// The baseline is built for its flash alone.
+enum class Run { built, simulated };
+
+void run_way(const std::string& way, Build& run, Run how = Run::simulated) {
     const testsupport::ScratchDir dir;
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(2048, 65535), dir));
     std::vector<std::string> sources{std::string(AVR_TEST_DIR) + "/level_cost.c"};
@@ -71,6 +74,9 @@ void run_way(const std::string& way, Build& run) {
     run.routine_bytes = avrtest::symbol_bytes(dir, {"log10lookup"});
     run.table_bytes = avrtest::symbol_bytes(dir, {"TLog10p1", "TLog10p2", "TLog10p3"});
 
+    if (how == Run::built) {
+        return;
+    }
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate("atmega328p", dir, lines, "program.elf"));
     for (const std::string& line : lines) {
@@ -84,7 +90,7 @@ void run_way(const std::string& way, Build& run) {
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.back().rfind("END ", 0), 0U) << lines.back();
     ASSERT_EQ(hex(lines.back().substr(4)), static_cast<long>(run.calls.size())) << lines.back();
-    ASSERT_GT(run.calls.size(), 500U);
+    ASSERT_EQ(run.calls.size(), 65535U) << "every x from 1 to 65535";
 }
 
 // The row that begins with label in the README's price of floats: its
@@ -95,6 +101,21 @@ std::vector<std::vector<double>> readme_row(const std::string& label) {
         return {};
     }
     return {avrtest::numbers_in(cells[1]), avrtest::numbers_in(cells[2])};
+}
+
+// Whether the head of the README's table ("ATmega328P, avr-gcc 5.4 or
+// 14.2") names that version as a word of its own.
+bool measured_with(const std::string& compiler) {
+    const auto head = avrtest::table_row(avrtest::readme("README.md"), "price of floats", "");
+    std::string names = head.empty() ? "" : head.front();
+    std::replace(names.begin(), names.end(), ',', ' ');
+    std::istringstream words(names);
+    for (std::string word; words >> word;) {
+        if (word == compiler) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The worst |level - 256 * 20 log10(x / db0)| over the calls, in dB, and
@@ -120,7 +141,7 @@ TEST(PriceOfFloats, TheReadmeShowsTheMeasuredFigures) {
     Build base;
     Build table;
     Build floats;
-    ASSERT_NO_FATAL_FAILURE(run_way("COST_NEITHER", base));
+    ASSERT_NO_FATAL_FAILURE(run_way("COST_NEITHER", base, Run::built));
     ASSERT_NO_FATAL_FAILURE(run_way("COST_TABLE", table));
     ASSERT_NO_FATAL_FAILURE(run_way("COST_FLOAT", floats));
 
@@ -140,22 +161,27 @@ TEST(PriceOfFloats, TheReadmeShowsTheMeasuredFigures) {
     const auto by_cycles = [](const Call& a, const Call& b) { return a.cycles < b.cycles; };
     const auto [table_fewest, table_most] = std::minmax_element(table.calls.begin(), table.calls.end(), by_cycles);
     EXPECT_EQ(cycles[0], (std::vector<double>{double(table_fewest->cycles), double(table_most->cycles)}));
-    const auto [float_fewest, float_most] = std::minmax_element(floats.calls.begin(), floats.calls.end(), by_cycles);
-    ASSERT_EQ(cycles[1].size(), 2U);
-    EXPECT_NEAR(float_fewest->cycles, cycles[1][0], cycles[1][0] * float_cycles_tolerance);
-    EXPECT_NEAR(float_most->cycles, cycles[1][1], cycles[1][1] * float_cycles_tolerance);
-
-    // What each way adds to a program with no level function at all.
-    const long without = base.flash - base.stub_bytes;
-    EXPECT_EQ(flash[0], (std::vector<double>{double(table.flash - without), double(table.routine_bytes),
-                                             double(table.table_bytes)}));
-    EXPECT_EQ(flash[1], std::vector<double>{double(floats.flash - without)});
-
     const auto [table_error, table_at] = worst_error(table.calls);
-    const auto [float_error, float_at] = worst_error(floats.calls);
     ASSERT_EQ(error[0].size(), 2U);
     EXPECT_NEAR(error[0][0], table_error, 0.005) << "at x = " << table_at;
     EXPECT_EQ(error[0][1], table_at);
+
+    // What each way adds to a program with no level function at all.
+    const long without = base.flash - base.stub_bytes;
+    const auto [float_fewest, float_most] = std::minmax_element(floats.calls.begin(), floats.calls.end(), by_cycles);
+    const auto [float_error, float_at] = worst_error(floats.calls);
+    const std::string compiler = avrtest::avr_gcc_version();
+    if (!measured_with(compiler)) {
+        std::printf("avr-gcc %s, which the README's price of floats does not name: the float way %d to %d "
+                    "cycles, %ld bytes, worst error %.4f dB; the table way %ld bytes\n",
+                    compiler.c_str(), float_fewest->cycles, float_most->cycles, floats.flash - without, float_error,
+                    table.flash - without);
+        return;
+    }
+    EXPECT_EQ(cycles[1], (std::vector<double>{double(float_fewest->cycles), double(float_most->cycles)}));
+    EXPECT_EQ(flash[0], (std::vector<double>{double(table.flash - without), double(table.routine_bytes),
+                                             double(table.table_bytes)}));
+    EXPECT_EQ(flash[1], std::vector<double>{double(floats.flash - without)});
     ASSERT_EQ(error[1].size(), 1U);
     EXPECT_NEAR(error[1][0], float_error, 0.0005) << "at x = " << float_at;
 }

@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-/* The cost of a level on an ATmega328P at 16 MHz: the same loop over a
- * list of x, with the level from the table routine (-D COST_TABLE), from
+/* The cost of a level on an ATmega328P at 16 MHz: the same loop over
+ * every x from 1 to 65535, with the level from the table routine (-D COST_TABLE), from
  * the floating-point library (-D COST_FLOAT), or from neither (the
  * baseline, for the flash that each way adds). Each call is timed with
  * Timer 1, rcall and ret included as for the routine's published cycles,
@@ -88,15 +88,10 @@ int main(void)
     TCCR1A = 0;
     TCCR1B = 1 << CS10; /* one tick a cycle */
 
-    /* x = 0 has no level for log10f. */
-    for (uint16_t x = 1; x < 96; ++x) {
+    /* Every x but 0, which has no level for log10f. */
+    uint16_t x = 0;
+    while (++x != 0) {
         measure(x);
-    }
-    for (uint16_t x = log10rr0; x < log10rr1 + 512; x += 7) {
-        measure(x);
-    }
-    for (uint32_t x = log10rr1; x <= log10rr2; x += 251) {
-        measure((uint16_t)x);
     }
     put('E');
     put('N');

@@ -40,7 +40,7 @@ std::vector<std::string> table_row(const std::string& text, const std::string& m
             for (std::string cell; std::getline(fields, cell, '|');) {
                 cells.push_back(trimmed(cell));
             }
-            if (!cells.empty() && cells.front() == label) {
+            if (!cells.empty() && (label.empty() || cells.front() == label)) {
                 return cells;
             }
         } else if (in_table) {

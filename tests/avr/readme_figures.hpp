@@ -14,8 +14,9 @@ namespace avrtest {
 std::string readme(const std::string& path);
 
 // The cells, trimmed, of the row whose first cell is label in the table
-// after the line "<!-- marker -->" (up to the first blank line after the
-// table); empty when there is no such row.
+// after the line "<!-- marker -->" (up to the first line after the table),
+// or with an empty label its first row, the head; empty when there is no
+// such row.
 std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label);
 
 // The numbers in a cell: "2,301 to 3,380" gives 2301 and 3380,

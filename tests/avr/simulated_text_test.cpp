@@ -64,12 +64,6 @@ Published published(const TextBuild& build, const std::string& compiler) {
     return figures;
 }
 
-// "5.4.0" gives "5.4".
-std::string major_minor(const std::string& version) {
-    const std::size_t dot = version.find('.');
-    return dot == std::string::npos ? version : version.substr(0, version.find('.', dot + 1));
-}
-
 // The cycles of a call of log10text.asm, rcall and ret included, as
 // examples/avr/README.md counts them from the text that the level gives.
 int counted_cycles(int level) {
@@ -122,7 +116,7 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate(build.core, dir, lines, program));
     const bool avra = build.toolchain == Toolchain::avra;
-    const std::string compiler = avra ? "" : major_minor(avrtest::avr_gcc_version());
+    const std::string compiler = avra ? "" : avrtest::avr_gcc_version();
     const Published figures = published(build, compiler);
     if (avra) {
         ASSERT_EQ(figures.cycles.size(), 2U) << "no cycles for log10text.asm in examples/avr/README.md";

@@ -75,10 +75,9 @@ long code_words(const std::string& avra_output) {
 std::string avr_gcc_version() {
     const auto printed = run_process({"avr-gcc", "-dumpversion"}, std::filesystem::current_path());
     std::string version = printed.exit_status == 0 ? printed.out : "";
-    while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) {
-        version.pop_back();
-    }
-    return version;
+    const std::size_t dot = version.find('.');
+    const std::size_t second = dot == std::string::npos ? dot : version.find_first_not_of("0123456789", dot + 1);
+    return version.substr(0, second == std::string::npos ? version.find_last_of("0123456789") + 1 : second);
 }
 
 long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names) {

@@ -47,7 +47,8 @@ void assemble(const std::string& source, const testsupport::ScratchDir& dir,
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
                         const testsupport::ScratchDir& dir, const std::vector<std::string>& defines = {});
 
-// What avr-gcc -dumpversion prints, such as "5.4.0" (empty if it fails).
+// avr-gcc's major and minor version, "5.4" where -dumpversion prints
+// "5.4.0" (empty if it fails).
 std::string avr_gcc_version();
 
 // avr-nm -S of dir/program.elf: the bytes of the symbols named.
