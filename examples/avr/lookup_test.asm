@@ -14,5 +14,6 @@
 
 .include "logarithm.txt"
 .include "log10lookup.asm"
+.include "log10power.asm"
 .include "log10text.asm"
 .include "lookup_test.inc"

@@ -15,5 +15,6 @@
 
 .include "logarithm.txt"
 .include "log10lookup_tiny.asm"
+.include "log10power_tiny.asm"
 .include "log10text.asm"
 .include "lookup_test.inc"

@@ -63,15 +63,14 @@ enum class Toolchain { avra, avr_gcc };
 struct Target {
     Toolchain toolchain;
     Chip chip;
-    const char* avra_program;        // in examples/avr
-    const char* avra_power_program;  // the same, for log10power
+    const char* avra_program;  // in examples/avr
 };
 
 const Target targets[] = {
-    {Toolchain::avra, atmega328p, "lookup_test.asm", "power_test.asm"},
-    {Toolchain::avra, attiny4313, "lookup_test_tiny.asm", "power_test_tiny.asm"},
-    {Toolchain::avr_gcc, atmega328p, nullptr, nullptr},
-    {Toolchain::avr_gcc, attiny4313, nullptr, nullptr},
+    {Toolchain::avra, atmega328p, "lookup_test.asm"},
+    {Toolchain::avra, attiny4313, "lookup_test_tiny.asm"},
+    {Toolchain::avr_gcc, atmega328p, nullptr},
+    {Toolchain::avr_gcc, attiny4313, nullptr},
 };
 
 std::string target_name(const Target& target) {
@@ -299,28 +298,31 @@ TEST_P(SimulatedLookupEveryX, EveryLevelMatchesTheHostLookup) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, SimulatedLookupEveryX, testing::ValuesIn(targets), name_of_target);
 
-// The ATtiny run proves the shift-and-add routine only if the assembler
-// would have stopped a multiply: the multiplier routine must not assemble
+// The ATtiny runs prove the shift-and-add routines only if the assembler
+// would have stopped a multiply: the multiplier routines must not assemble
 // for that part.
-TEST(SimulatedLookupAttiny, TheMultiplierRoutineDoesNotAssemble) {
+TEST(SimulatedLookupAttiny, TheMultiplierRoutinesDoNotAssemble) {
     if (!testsupport::on_path("avra")) {
         GTEST_SKIP() << "avra is not installed";
     }
-    const testsupport::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate(testsupport::params_of(2048, 65535), dir));
-    testsupport::write_file(dir.path() / "mul_on_tiny.asm",
-                            ".device ATtiny4313\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
-                            ".include \"log10lookup.asm\"\n");
-    const auto assembled = avrtest::run_avra("mul_on_tiny.asm", dir);
-    EXPECT_NE(assembled.exit_status, 0) << avrtest::describe(assembled);
-    EXPECT_NE((assembled.out + assembled.err).find("MUL instruction is not supported on ATtiny4313"),
-              std::string::npos)
-        << avrtest::describe(assembled);
+    for (const std::string routine : {"log10lookup.asm", "log10power.asm"}) {
+        const testsupport::ScratchDir dir;
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate(testsupport::params_of(2048, 65535), dir));
+        testsupport::write_file(dir.path() / "mul_on_tiny.asm",
+                                ".device ATtiny4313\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
+                                ".include \"" + routine + "\"\n");
+        const auto assembled = avrtest::run_avra("mul_on_tiny.asm", dir);
+        EXPECT_NE(assembled.exit_status, 0) << routine << ": " << avrtest::describe(assembled);
+        EXPECT_NE((assembled.out + assembled.err).find("MUL instruction is not supported on ATtiny4313"),
+                  std::string::npos)
+            << routine << ": " << avrtest::describe(assembled);
+    }
 }
 
 // log10power: one run a case of a list of p (tests/avr/power_test.c for
-// avr-gcc, examples/avr/power_test.inc for avra), each level against the
-// host model, each call's cycles against the count for its way.
+// avr-gcc, the avra test program assembled with LT_POWER), each level
+// against the host model, each call's cycles against the count for its
+// way.
 struct PowerSample {
     std::uint32_t p;
     int level;
@@ -356,7 +358,7 @@ PowerReceived parse_power_uart(const std::vector<std::string>& lines) {
 
 Program power_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
-    return {target.avra_power_program,
+    return {target.avra_program,
             {tests + "/power_test.c", tests + "/power_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10power.S"}};
 }
 
@@ -386,7 +388,11 @@ TEST_P(SimulatedPower, EveryCallGivesTheHostLevelInTheCountedCycles) {
         GTEST_SKIP() << skip_message(target);
     }
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, params, power_program(target), {}, lines));
+    std::vector<std::string> defines;
+    if (target.toolchain == Toolchain::avra) {
+        defines.emplace_back("LT_POWER");
+    }
+    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, params, power_program(target), defines, lines));
     const PowerReceived received = parse_power_uart(lines);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
     ASSERT_GT(received.samples.size(), 2000U) << lines.size() << " lines";
@@ -424,11 +430,8 @@ TEST_P(SimulatedPower, EveryCallGivesTheHostLevelInTheCountedCycles) {
     EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
 }
 
-// The avr-gcc routine so far.
-const Target power_targets[] = {targets[2], targets[3]};
-
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPower,
-                         testing::Combine(testing::ValuesIn(power_targets),
+                         testing::Combine(testing::ValuesIn(targets),
                                           testing::ValuesIn(testsupport::table_pairs())),
                          case_name);
 

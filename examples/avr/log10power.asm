@@ -1,0 +1,318 @@
+; SPDX-License-Identifier: 0BSD
+; log10power: the level 10*log10(p / db0^2) of a 32-bit power p (a mean
+; square) in 8.8 dB, from table 1 of logarithm.txt: the level of an
+; amplitude whose square is p, without the square root, for an RMS meter.
+;
+; In:    r25:r24:r23:r22  p, unsigned (r22 the lowest byte)
+; Out:   r25:r24          level, signed 8.8 dB (256 units per dB); p = 0
+;                         gives -32768, below every level, and every p
+;                         from 1 up its level, above dbmax^2 too
+; Uses:  r0, r18 to r27, r30, r31 (Z); r1 is zero again on return. No
+;        other register, no RAM beyond the return address, no flags kept.
+;        Without the multiplier (PW_SHIFT_ADD): the same less r0 and r1,
+;        which are left alone.
+;
+; This file serves parts with mul (ATmega). For a core without a
+; multiplier (ATtiny), include log10power_tiny.asm instead: it sets
+; PW_SHIFT_ADD and includes this file, which then multiplies by shifts and
+; adds. Both give the same level for every p; only the time differs.
+;
+; Include logarithm.txt (in the code segment) before this file: the routine
+; reads table 1 (TLog10p2) and nothing else, so it fits any db0 and dbmax.
+; README.md beside this file gives the algorithm, the error and the
+; cycles of each way through it.
+
+.ifndef PW_SHIFT_ADD
+.equ	PW_SHIFT_ADD = 0		; mul
+.endif
+
+.if log10rr0 != 64 || log10rs1 != 16
+.error "log10power: table 1 is not x = 64, 80, ..."
+.endif
+
+; The octaves in 1/65536 dB: p = W * 4^m with W in 4096..16383 adds
+; K(m) = PW_K0 + m * PW_KSTEP, that is (2m - 6) * 10*log10(2) dB and
+; 0.75 units (0.5 that rounds, 0.25 that centres the error). The byte k
+; that leads p (3 for bits 24..31) and the pair j of bits that leads it
+; give m = 4k - 6 + j.
+.equ	PW_K0 = -1183506
+.equ	PW_KSTEP = 394566
+
+; Table 1 holds x = 64 + 16 i; W / 16 lies between entries Wh - 4 and
+; Wh - 3 (Wh the high byte of W), at Wl / 256 of the way. Byte addresses.
+.equ	PW_ENTRY_MINUS_4 = TLog10p2 * 2 - 8
+.equ	PW_REFERENCE = TLog10p2 * 2 + 2 * ((1024 - 64) / 16)	; x = 1024
+
+; Sets K(m) for byte k (@0), pair j (@1).
+.macro	pw_octaves
+	ldi	r18, low(PW_K0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+	ldi	r19, high(PW_K0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+	ldi	r20, byte3(PW_K0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+.endmacro
+
+	; Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
+	; ways of byte 3 stand before the entry, so that the branches reach.
+pw_byte3:				; V = r25:r24:r23, W = V >> (4 + 2j)
+	cpi	r25, 0x10
+	brsh	pw_k3high
+	cpi	r25, 0x04
+	brsh	pw_k3j1
+	mov	r27, r25		; W = V >> 4
+	swap	r27
+	swap	r24
+	mov	r26, r24
+	andi	r26, 0xF0
+	eor	r24, r26
+	or	r27, r24
+	swap	r23
+	andi	r23, 0x0F
+	or	r26, r23
+	pw_octaves 3, 0
+	rjmp	pw_lookup
+pw_k3j1:
+	lsl	r23			; W = V >> 6
+	rol	r24
+	rol	r25
+	lsl	r23
+	rol	r24
+	rol	r25
+	movw	r26, r24
+	pw_octaves 3, 1
+	rjmp	pw_lookup
+pw_k3high:
+	cpi	r25, 0x40
+	brsh	pw_k3j3
+	movw	r26, r24		; W = V >> 8
+	pw_octaves 3, 2
+	rjmp	pw_lookup
+pw_k3j3:
+	movw	r26, r24		; W = V >> 10
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 3, 3
+	rjmp	pw_lookup
+
+log10power:
+	; W = r27:r26: p shifted by an even count into 4096..16383. First
+	; the byte that leads p, then the pair of bits that leads that byte;
+	; each of the 16 ways shifts by its own count, with no loop.
+	tst	r25
+	brne	pw_byte3
+	tst	r24
+	brne	pw_byte2
+	tst	r23
+	brne	pw_byte1
+	tst	r22
+	breq	pw_zero
+	rjmp	pw_byte0
+
+pw_zero:
+	ldi	r24, 0			; p = 0: below every level
+	ldi	r25, 0x80
+	ret
+
+pw_byte2:				; V = r24:r23:r22, W = V >> (4 + 2j)
+	cpi	r24, 0x10
+	brsh	pw_k2high
+	cpi	r24, 0x04
+	brsh	pw_k2j1
+	mov	r27, r24		; W = V >> 4
+	swap	r27
+	swap	r23
+	mov	r26, r23
+	andi	r26, 0xF0
+	eor	r23, r26
+	or	r27, r23
+	swap	r22
+	andi	r22, 0x0F
+	or	r26, r22
+	pw_octaves 2, 0
+	rjmp	pw_lookup
+pw_k2j1:
+	lsl	r22			; W = V >> 6
+	rol	r23
+	rol	r24
+	lsl	r22
+	rol	r23
+	rol	r24
+	mov	r27, r24
+	mov	r26, r23
+	pw_octaves 2, 1
+	rjmp	pw_lookup
+pw_k2high:
+	cpi	r24, 0x40
+	brsh	pw_k2j3
+	mov	r27, r24		; W = V >> 8
+	mov	r26, r23
+	pw_octaves 2, 2
+	rjmp	pw_lookup
+pw_k2j3:
+	mov	r27, r24		; W = V >> 10
+	mov	r26, r23
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 2, 3
+	rjmp	pw_lookup
+
+pw_byte1:				; V = r23:r22:0, W = V >> (4 + 2j)
+	cpi	r23, 0x10
+	brsh	pw_k1high
+	cpi	r23, 0x04
+	brsh	pw_k1j1
+	mov	r27, r23		; W = V >> 4
+	swap	r27
+	swap	r22
+	mov	r26, r22
+	andi	r26, 0xF0
+	eor	r22, r26
+	or	r27, r22
+	pw_octaves 1, 0
+	rjmp	pw_lookup
+pw_k1j1:
+	lsl	r22			; W = V >> 6
+	rol	r23
+	lsl	r22
+	rol	r23
+	movw	r26, r22
+	pw_octaves 1, 1
+	rjmp	pw_lookup
+pw_k1high:
+	cpi	r23, 0x40
+	brsh	pw_k1j3
+	movw	r26, r22		; W = V >> 8
+	pw_octaves 1, 2
+	rjmp	pw_lookup
+pw_k1j3:
+	movw	r26, r22		; W = V >> 10
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 1, 3
+	rjmp	pw_lookup
+
+pw_byte0:				; p = r22, W = p << (12 - 2j)
+	cpi	r22, 0x10
+	brsh	pw_k0high
+	cpi	r22, 0x04
+	brsh	pw_k0j1
+	mov	r27, r22		; 1..3: W = p << 12
+	swap	r27
+	clr	r26
+	pw_octaves 0, 0
+	rjmp	pw_lookup
+pw_k0j1:
+	mov	r27, r22		; 4..15: W = p << 10
+	lsl	r27
+	lsl	r27
+	clr	r26
+	pw_octaves 0, 1
+	rjmp	pw_lookup
+pw_k0high:
+	cpi	r22, 0x40
+	brsh	pw_k0j3
+	mov	r27, r22		; 16..63: W = p << 8
+	clr	r26
+	pw_octaves 0, 2
+	rjmp	pw_lookup
+pw_k0j3:
+	mov	r27, r22		; 64..255: W = p << 6
+	clr	r26
+	lsr	r27
+	ror	r26
+	lsr	r27
+	ror	r26
+	pw_octaves 0, 3
+
+pw_lookup:
+	; e0 = entry Wh - 4 in r25:r24, d = e1 - e0 in r21 (35 to 135
+	; units: the low bytes suffice), then r23:r22 = the entry of x = 1024,
+	; which carries db0.
+	lsl	r27
+	mov	r30, r27
+	ldi	r31, 0
+	subi	r30, low(-PW_ENTRY_MINUS_4)
+	sbci	r31, high(-PW_ENTRY_MINUS_4)
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r21, Z
+	sub	r21, r24
+	ldi	r30, low(PW_REFERENCE)
+	ldi	r31, high(PW_REFERENCE)
+	lpm	r22, Z+
+	lpm	r23, Z
+	add	r24, r22
+	adc	r25, r23
+	; y = ((e0 + r) * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction
+	; byte; the level is r25:r24.
+.if !PW_SHIFT_ADD
+	mul	r21, r26
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	asr	r25
+	ror	r24
+	ror	r0
+	add	r0, r18
+	adc	r24, r19
+	adc	r25, r20
+.else
+	; r27:r26 = d * Wl, one bit of Wl at a time from the lowest: add d
+	; for a one, then halve; 4 cycles a bit either way.
+	clr	r27
+	lsr	r26
+	brcc	pw_halve0
+	add	r27, r21
+pw_halve0:
+	ror	r27
+	ror	r26
+	brcc	pw_halve1
+	add	r27, r21
+pw_halve1:
+	ror	r27
+	ror	r26
+	brcc	pw_halve2
+	add	r27, r21
+pw_halve2:
+	ror	r27
+	ror	r26
+	brcc	pw_halve3
+	add	r27, r21
+pw_halve3:
+	ror	r27
+	ror	r26
+	brcc	pw_halve4
+	add	r27, r21
+pw_halve4:
+	ror	r27
+	ror	r26
+	brcc	pw_halve5
+	add	r27, r21
+pw_halve5:
+	ror	r27
+	ror	r26
+	brcc	pw_halve6
+	add	r27, r21
+pw_halve6:
+	ror	r27
+	ror	r26
+	brcc	pw_halve7
+	add	r27, r21
+pw_halve7:
+	ror	r27
+	ror	r26
+	clr	r21
+	add	r24, r27
+	adc	r25, r21
+	asr	r25
+	ror	r24
+	ror	r26
+	add	r26, r18
+	adc	r24, r19
+	adc	r25, r20
+.endif
+	ret
