@@ -25,8 +25,10 @@ namespace {
 
 using logtable::Outcome;
 
-// The rule for long digit runs: a magnitude below 2^32 is read exactly,
-// any other, however many digits it has, as 2^32 itself.
+// The rule for long digit runs: a magnitude below 2^32 is read exactly;
+// any other, however many digits it has, comes back with its sign and a
+// magnitude of 2^32 or more, outside every 32-bit range. (Which value
+// that is, the unit tests of convert_decimal say.)
 constexpr std::int64_t magnitude_limit = std::int64_t{1} << 32;
 const std::string magnitude_limit_digits = "4294967296";
 
@@ -68,26 +70,23 @@ bool at_or_beyond_limit(const std::string& digits) {
                                                           : digits >= magnitude_limit_digits;
 }
 
-// The magnitude, or magnitude_limit for anything at or beyond it.
-std::int64_t model_magnitude(const ModelNumber& m) {
-    if (at_or_beyond_limit(m.digits)) {
-        return magnitude_limit;
-    }
+bool beyond_32_bits(const ModelNumber& m) { return at_or_beyond_limit(m.digits); }
+
+// The value of a number whose magnitude is below 2^32.
+std::int64_t model_value(const ModelNumber& m) {
     std::int64_t v = 0;
     for (const char c : m.digits) {
         v = v * 10 + (c - '0');
     }
-    return v;
-}
-
-std::int64_t model_value(const ModelNumber& m) {
-    const std::int64_t v = model_magnitude(m);
     return m.negative ? -v : v;
 }
 
 bool model_in_range(const ModelNumber& m) {
+    if (!m.is_number || beyond_32_bits(m)) {
+        return false;
+    }
     const std::int64_t v = model_value(m);
-    return m.is_number && v >= 1280 && v <= 65535;
+    return v >= 1280 && v <= 65535;
 }
 
 struct ModelValidation {
@@ -148,7 +147,11 @@ void check_conversion(const std::string& text, const std::string& db0, const std
     if (got.has_value() != m.is_number) {
         fail("convert_decimal: number or not", db0, dbmax);
     }
-    if (got && *got != model_value(m)) {
+    if (got && beyond_32_bits(m)) {
+        if ((*got < 0) != m.negative || (*got < 0 ? -*got : *got) < magnitude_limit) {
+            fail("convert_decimal: a value beyond 32 bits", db0, dbmax);
+        }
+    } else if (got && *got != model_value(m)) {
         fail("convert_decimal: value", db0, dbmax);
     }
 
@@ -160,8 +163,7 @@ void check_conversion(const std::string& text, const std::string& db0, const std
     if (library_number != m.is_number || library_in_range != model_in_range(m)) {
         fail("model and strtol disagree", db0, dbmax);
     }
-    if (library_number && errno == 0 && library > -magnitude_limit && library < magnitude_limit &&
-        library != model_value(m)) {
+    if (library_number && errno == 0 && !beyond_32_bits(m) && library != model_value(m)) {
         fail("model and strtol disagree on the value", db0, dbmax);
     }
 }

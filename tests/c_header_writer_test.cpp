@@ -34,6 +34,14 @@ TEST_P(CHeaderText, HoldsTheSymbolsAndEntriesOfTheIncludeFile) {
     ASSERT_EQ(include.tables.size(), 3U);
     EXPECT_EQ(include.tables.at("TLog10p3").size(), static_cast<std::size_t>(params.dbmax / 256 - 3));
     EXPECT_EQ(header.tables, include.tables);
+
+    // The sizes that C code (sizeof) and the linker see are the entries'.
+    ASSERT_EQ(header.declared_entries.size(), 3U);
+    ASSERT_EQ(header.declared_bytes.size(), 3U);
+    for (const auto& [label, entries] : header.tables) {
+        EXPECT_EQ(header.declared_entries.at(label), static_cast<long>(entries.size())) << label;
+        EXPECT_EQ(header.declared_bytes.at(label), 2 * static_cast<long>(entries.size())) << label;
+    }
 }
 
 // A C header: LF line ends only, the last line ended, one include guard

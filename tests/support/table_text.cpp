@@ -93,8 +93,31 @@ TableText read_include_text(const std::string& text) {
     });
 }
 
+// "PREFIX LABEL", the separator, then a number up to the terminator (to
+// the end of the line when it is empty): the number, under the label, in
+// sizes.
+bool read_size(const std::string& line, const std::string& prefix, char separator, const std::string& terminator,
+               std::map<std::string, long>& sizes) {
+    if (!starts_with(line, prefix)) {
+        return false;
+    }
+    const std::size_t at = line.find(separator, prefix.size());
+    const std::size_t end = terminator.empty() ? line.size() : line.find(terminator, at);
+    long v = 0;
+    if (at == std::string::npos || end == std::string::npos ||
+        !parse_number(trimmed(line.substr(at + 1, end - at - 1)), v)) {
+        return false;
+    }
+    sizes[trimmed(line.substr(prefix.size(), at - prefix.size()))] = v;
+    return true;
+}
+
 TableText read_c_header_text(const std::string& text) {
     return read(text, ".word", [](const std::string& line, TableText& result) {
+        if (read_size(line, "extern const int16_t ", '[', "]; ", result.declared_entries) ||
+            read_size(line, ".size\t", ',', "", result.declared_bytes)) {
+            return true;
+        }
         if (starts_with(line, "#define ")) {
             std::stringstream in(line.substr(8));
             std::string name;
@@ -106,10 +129,9 @@ TableText read_c_header_text(const std::string& text) {
                 return true;
             }
         }
-        // What is neither a symbol nor table data: comments, the guard,
-        // the declarations for C, the assembler's section directives.
-        return line[0] == '#' || starts_with(line, "/*") || line[0] == '*' || starts_with(line, "extern") ||
-               line[0] == '.' || line == "}";
+        // What is neither a symbol, a size nor table data: comments, the
+        // guard, the assembler's other section directives.
+        return line[0] == '#' || starts_with(line, "/*") || line[0] == '*' || line[0] == '.' || line == "}";
     });
 }
 

@@ -15,15 +15,20 @@ struct TableText {
     std::map<std::string, long> symbols;             // name = value
     std::map<std::string, std::vector<long>> tables;  // label: entries
     std::vector<std::string> unread;                 // lines of neither kind
+    // The C header only: the sizes it gives each table, as C declares it
+    // ("extern const int16_t LABEL[N];") and as the assembler's ".size
+    // LABEL, BYTES" gives it, in bytes.
+    std::map<std::string, long> declared_entries;
+    std::map<std::string, long> declared_bytes;
 };
 
 // ".equ NAME=VALUE" lines, and the ".dw" lines after each "LABEL:";
 // comments and empty lines are skipped.
 TableText read_include_text(const std::string& text);
 
-// "#define NAME VALUE" lines, and the ".word" lines after each "LABEL:";
-// comments, other preprocessor lines, declarations and section
-// directives are skipped.
+// "#define NAME VALUE" lines, the ".word" lines after each "LABEL:", and
+// the declared sizes; comments, other preprocessor lines and the other
+// section directives are skipped.
 TableText read_c_header_text(const std::string& text);
 
 }  // namespace testsupport
