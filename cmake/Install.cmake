@@ -46,6 +46,12 @@ logtable_install_firmware_files(avr
 logtable_install_firmware_files(avr-gcc log10lookup.S log10lookup.h log10power.S log10power.h log10text.c log10text.h app.c
   stop_after_sending.h meter_peak.c meter_peak.h meter_smooth.c meter_smooth.h meter_rms.c meter_rms.h)
 
-# The Arduino sketch keeps its folder, which the IDE wants named after it.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/arduino/meter DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/arduino)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/arduino/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/arduino)
+# The Arduino library as the build assembled it (ArduinoLibrary.cmake),
+# under share/arduino/libraries/: with the prefix /usr that is where
+# Debian's Arduino IDE and arduino-mk find the libraries that come with
+# them. The Makefile for arduino-mk sketches beside the other firmware
+# files.
+if(DEFINED LOGTABLE_ARDUINO_LIBRARY)
+  install(DIRECTORY ${LOGTABLE_ARDUINO_LIBRARY} DESTINATION ${CMAKE_INSTALL_DATADIR}/arduino/libraries)
+  logtable_install_firmware_files(arduino Makefile)
+endif()

@@ -1,0 +1,61 @@
+# SPDX-License-Identifier: MIT
+# The Arduino library, assembled in the build tree from its own files
+# (examples/arduino/logtable: library.properties, the sketches' header, the
+# examples) and the avr-gcc routines (examples/avr-gcc, which own them),
+# with the table of the default pair written there by logtable-c:
+#   arduino/logtable/                the library, as the Arduino tools want it
+#   arduino/logtable-VERSION.zip     the same folder, for "Add .ZIP Library..."
+# Both are built with the programs (target arduino-library).
+set(LOGTABLE_ARDUINO_DB0 32768)
+set(LOGTABLE_ARDUINO_DBMAX 65535)
+
+set(arduino_dir ${PROJECT_BINARY_DIR}/arduino)
+set(library_dir ${arduino_dir}/logtable)
+set(library_source ${PROJECT_SOURCE_DIR}/examples/arduino/logtable)
+set(LOGTABLE_ARDUINO_ZIP ${arduino_dir}/logtable-${PROJECT_VERSION}.zip)
+
+set(routines log10lookup.S log10lookup.h log10text.c log10text.h meter_peak.c meter_peak.h meter_rms.c
+             meter_rms.h meter_smooth.c meter_smooth.h)
+set(own_files src/logtable.h examples/Levels/Levels.ino)
+
+set(outputs ${library_dir}/library.properties ${library_dir}/src/logarithm.h)
+set(commands)
+foreach(file IN LISTS routines)
+  list(APPEND outputs ${library_dir}/src/${file})
+  list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/examples/avr-gcc/${file}
+       ${library_dir}/src/${file})
+endforeach()
+foreach(file IN LISTS own_files)
+  list(APPEND outputs ${library_dir}/${file})
+  list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${library_source}/${file} ${library_dir}/${file})
+endforeach()
+list(TRANSFORM routines PREPEND ${PROJECT_SOURCE_DIR}/examples/avr-gcc/ OUTPUT_VARIABLE routine_sources)
+list(TRANSFORM own_files PREPEND ${library_source}/ OUTPUT_VARIABLE own_sources)
+
+configure_file(${library_source}/library.properties.in ${arduino_dir}/library.properties @ONLY)
+
+# A stale file from an earlier list would go into the zip and the package:
+# the folder is made anew each time.
+add_custom_command(
+  OUTPUT ${outputs}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${library_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${library_dir}/src
+  COMMAND ${CMAKE_COMMAND} -E copy ${arduino_dir}/library.properties ${library_dir}/library.properties
+  ${commands}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${library_dir}/src
+          $<TARGET_FILE:logtable-c> ${LOGTABLE_ARDUINO_DB0} ${LOGTABLE_ARDUINO_DBMAX}
+  DEPENDS logtable-c ${arduino_dir}/library.properties ${routine_sources} ${own_sources}
+  COMMENT "Arduino library in ${library_dir}"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${LOGTABLE_ARDUINO_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${LOGTABLE_ARDUINO_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${LOGTABLE_ARDUINO_ZIP} --format=zip logtable
+  WORKING_DIRECTORY ${arduino_dir}
+  DEPENDS ${outputs}
+  COMMENT "Arduino library as ${LOGTABLE_ARDUINO_ZIP}"
+  VERBATIM)
+
+add_custom_target(arduino-library ALL DEPENDS ${outputs} ${LOGTABLE_ARDUINO_ZIP})
+set(LOGTABLE_ARDUINO_LIBRARY ${library_dir})
