@@ -2,6 +2,8 @@
 /* meter_rms: see meter_rms.h. */
 #include "meter_rms.h"
 
+#include "log10power.h"
+
 void meter_rms_init(struct meter_rms *rms, uint8_t shift)
 {
     rms->mean_square = 0;
@@ -24,4 +26,9 @@ void meter_rms_update(struct meter_rms *rms, int16_t sample)
     } else {
         rms->mean_square = from - share(from - square, rms->shift);
     }
+}
+
+int16_t meter_rms_level(const struct meter_rms *rms)
+{
+    return log10power(rms->mean_square);
 }

@@ -5,7 +5,9 @@
  * is about 2^shift samples), the step rounded away from zero, so that a
  * steady signal is reached exactly. Samples are signed 16-bit, such as a
  * left-adjusted ADC reading less its mid-scale; squares are at most 2^30.
- * Build meter_rms.c with the program.
+ * The level of the RMS, 20*log10(rms / db0) = 10*log10(mean square /
+ * db0^2), comes from log10power, without a square root. Build meter_rms.c
+ * with the program, and log10power.S with it.
  */
 #ifndef METER_RMS_H
 #define METER_RMS_H
@@ -26,6 +28,10 @@ void meter_rms_init(struct meter_rms *rms, uint8_t shift);
 
 /* One sample into the mean square. */
 void meter_rms_update(struct meter_rms *rms, int16_t sample);
+
+/* The level of the RMS in 8.8 dB, db0 that of logarithm.h: log10power of
+ * the mean square (-32768 for silence). */
+int16_t meter_rms_level(const struct meter_rms *rms);
 
 #ifdef __cplusplus
 }

@@ -4,10 +4,11 @@
  * meter_sequences.h in turn, its sequence through its helper, and on the
  * USART (8N1, 2 Mbit/s at 16 MHz) one line a value, in hex:
  *   "LLLL"            the peak or the smoothed level
- *   "MMMMMMMM"        the mean square
+ *   "MMMMMMMM LLLL"   the mean square and its level (meter_rms_level)
  * then, for each case, "CASE NN FFFF MMMM" with the fewest and most cycles
- * of an update (rcall and ret included); at the end "END NN" (the
- * cases), then sleep with interrupts off.
+ * of an update (rcall and ret included), and for the mean square " FFFF
+ * MMMM" for its level after them; at the end "END NN" (the cases), then
+ * sleep with interrupts off.
  */
 #include <avr/io.h>
 #include <stdint.h>
@@ -81,6 +82,7 @@ static void put_hex(uint32_t v, uint8_t digits)
 TIMED_CALL(timed_peak, meter_peak_update)
 TIMED_CALL(timed_smooth, meter_smooth_update)
 TIMED_CALL(timed_rms_update, meter_rms_update)
+TIMED_CALL(timed_rms_level, meter_rms_level)
 
 struct cycles {
     uint16_t fewest;
@@ -108,6 +110,7 @@ static void run_case(uint8_t number)
     struct meter_smooth smooth;
     struct meter_rms rms;
     struct cycles update = {0xFFFF, 0};
+    struct cycles level = {0xFFFF, 0};
     struct meter_signal signal;
     meter_start(&signal, test.helper == METER_RMS ? meter_sample_sequence : meter_level_sequence);
     meter_peak_init(&peak, test.first, test.second);
@@ -125,7 +128,10 @@ static void run_case(uint8_t number)
             put_hex((uint16_t)out, 4);
         } else {
             count(&update, timed_rms_update(&rms, value, &out));
+            count(&level, timed_rms_level(&rms, 0, &out));
             put_hex(rms.mean_square, 8);
+            put(' ');
+            put_hex((uint16_t)out, 4);
         }
         put('\n');
     }
@@ -136,6 +142,9 @@ static void run_case(uint8_t number)
     put(' ');
     put_hex(number, 2);
     put_cycles(&update);
+    if (test.helper == METER_RMS) {
+        put_cycles(&level);
+    }
     put('\n');
 }
 

@@ -3,8 +3,9 @@
 // meter_rms) on a simulated ATmega328P and ATtiny4313: every case of
 // meter_sequences.h, its whole sequence through the helper on the part
 // (meter_helpers_test.c), each result against the host model
-// (logtable/meter.hpp) fed the same values; the fewest and most cycles of
-// an update, over the cases of each helper, against the figures that
+// (logtable/meter.hpp, and logtable/power.hpp for the level of the mean
+// square) fed the same values; the fewest and most cycles of a call, over
+// the cases of each helper, against the figures that
 // examples/avr-gcc/README.md publishes; and the flash of each helper.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "logtable/meter.hpp"
+#include "logtable/power.hpp"
 #include "meter_sequences.h"
 #include "process.hpp"
 #include "simulation.hpp"
@@ -43,6 +45,7 @@ struct Part {
     Cycles peak;
     Cycles smooth;
     Cycles rms;
+    Cycles rms_level;
     long peak_flash;
     long smooth_flash;
     long rms_flash;
@@ -64,14 +67,15 @@ std::vector<std::int16_t> values_of(const meter_segment* sequence) {
 
 // What the host model gives for each value of the case, as the program
 // sends it (hex, upper case: four digits a level, eight a mean square).
-std::vector<std::string> model_lines(const meter_case& test) {
-    char text[16];
+std::vector<std::string> model_lines(const meter_case& test, const logtable::LookupTables& tables) {
+    char text[24];
     std::vector<std::string> lines;
     if (test.helper == METER_RMS) {
         logtable::MeanSquare mean_square{0, static_cast<std::uint8_t>(test.first)};
         for (std::int16_t sample : values_of(meter_sample_sequence)) {
             logtable::update(mean_square, sample);
-            std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(mean_square.value));
+            std::snprintf(text, sizeof text, "%08lX %04X", static_cast<unsigned long>(mean_square.value),
+                          static_cast<unsigned>(static_cast<std::uint16_t>(logtable::log10power(tables, mean_square.value))));
             lines.emplace_back(text);
         }
         return lines;
@@ -113,19 +117,24 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     const testsupport::ScratchDir dir;
     const std::string tests = AVR_TEST_DIR;
     const std::string examples = AVR_GCC_EXAMPLE_DIR;
+    // Full scale of a 16-bit sample at 0 dB.
+    const logtable::TableParams params = *logtable::make_params(32768, 65535);
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
         part.core,
         {tests + "/meter_helpers_test.c", examples + "/meter_peak.c", examples + "/meter_smooth.c",
-         examples + "/meter_rms.c"},
+         examples + "/meter_rms.c", examples + "/log10power.S"},
         dir));
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
 
     std::map<int, Cycles> cycles;  // by helper, over its cases
+    Cycles rms_level{0xFFFF, 0};
     std::size_t at = 0;
     for (unsigned number = 0; number < METER_CASES; ++number) {
         const meter_case test = meter_cases[number];
-        const std::vector<std::string> expected = model_lines(test);
+        const std::vector<std::string> expected = model_lines(test, tables);
         int wrong = 0;
         for (std::size_t i = 0; i < expected.size(); ++i, ++at) {
             ASSERT_LT(at, lines.size()) << "the program stopped in case " << number;
@@ -142,7 +151,11 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
         ASSERT_EQ(summary.rfind(prefix, 0), 0u) << summary;
         char* end = nullptr;
         const long fewest = std::strtol(summary.c_str() + 8, &end, 16);
-        const long most = std::strtol(end, nullptr, 16);
+        const long most = std::strtol(end, &end, 16);
+        if (test.helper == METER_RMS) {
+            rms_level.fewest = std::min(rms_level.fewest, std::strtol(end, &end, 16));
+            rms_level.most = std::max(rms_level.most, std::strtol(end, &end, 16));
+        }
         const auto found = cycles.find(test.helper);
         if (found == cycles.end()) {
             cycles[test.helper] = {fewest, most};
@@ -158,14 +171,15 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     EXPECT_EQ(cycles[METER_PEAK], part.peak) << "cycles of meter_peak_update";
     EXPECT_EQ(cycles[METER_SMOOTH], part.smooth) << "cycles of meter_smooth_update";
     EXPECT_EQ(cycles[METER_RMS], part.rms) << "cycles of meter_rms_update";
+    EXPECT_EQ(rms_level, part.rms_level) << "cycles of meter_rms_level";
     EXPECT_EQ(flash_of(part.core, "meter_peak.c", dir), part.peak_flash) << "flash of meter_peak.c";
     EXPECT_EQ(flash_of(part.core, "meter_smooth.c", dir), part.smooth_flash) << "flash of meter_smooth.c";
     EXPECT_EQ(flash_of(part.core, "meter_rms.c", dir), part.rms_flash) << "flash of meter_rms.c";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedMeterHelpers,
-                         testing::Values(Part{"ATmega328P", "atmega328p", {37, 47}, {48, 200}, {139, 583}, 94, 130, 270},
-                                         Part{"ATtiny4313", "attiny4313", {37, 47}, {48, 200}, {147, 791}, 94, 130, 272}),
+                         testing::Values(Part{"ATmega328P", "atmega328p", {37, 47}, {48, 200}, {139, 583}, {32, 82}, 94, 130, 284},
+                                         Part{"ATtiny4313", "attiny4313", {37, 47}, {48, 200}, {147, 791}, {31, 113}, 94, 130, 284}),
                          part_name);
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "logarithm.h"
 #include "log10lookup.h"
+#include "log10power.h"
 #include "log10text.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
