@@ -2,7 +2,7 @@
 /* The test program for the meter helpers of examples/avr-gcc, for any
  * part that simavr models with a USART and Timer 1: every case of
  * meter_sequences.h in turn, its sequence through its helper, and on the
- * USART (8N1, 2 Mbit/s at 16 MHz) one line a value, in hex:
+ * USART (usart_lines.h) one line a value, in hex:
  *   "LLLL"            the peak or the smoothed level
  *   "MMMMMMMM LLLL"   the mean square and its level (meter_rms_level)
  * then, for each case, "CASE NN FFFF MMMM" with the fewest and most cycles
@@ -18,43 +18,7 @@
 #include "meter_sequences.h"
 #include "meter_smooth.h"
 #include "stop_after_sending.h"
-
-#if defined(UCSR0A)
-#define MT_UDR UDR0
-#define MT_UCSRA UCSR0A
-#define MT_UCSRB UCSR0B
-#define MT_UCSRC UCSR0C
-#define MT_UBRRL UBRR0L
-#define MT_UDRE UDRE0
-#define MT_SETUP_A (1 << U2X0)
-#define MT_SETUP_B (1 << TXEN0)
-#define MT_SETUP_C ((1 << UCSZ01) | (1 << UCSZ00))
-#else
-#define MT_UDR UDR
-#define MT_UCSRA UCSRA
-#define MT_UCSRB UCSRB
-#define MT_UCSRC UCSRC
-#define MT_UBRRL UBRRL
-#define MT_UDRE UDRE
-#define MT_SETUP_A (1 << U2X)
-#define MT_SETUP_B (1 << TXEN)
-#define MT_SETUP_C ((1 << UCSZ1) | (1 << UCSZ0))
-#endif
-
-static void put(char c)
-{
-    while (!(MT_UCSRA & (1 << MT_UDRE))) {
-    }
-    MT_UDR = (uint8_t)c;
-}
-
-static void put_hex(uint32_t v, uint8_t digits)
-{
-    while (digits-- > 0) {
-        const uint8_t d = (uint8_t)((v >> (4 * digits)) & 0xF);
-        put((char)(d < 10 ? '0' + d : 'A' + d - 10));
-    }
-}
+#include "usart_lines.h"
 
 /* Calls FUNCTION(r25:r24, r23:r22) with rcall between two reads of Timer
  * 1 (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
@@ -135,11 +99,7 @@ static void run_case(uint8_t number)
         }
         put('\n');
     }
-    put('C');
-    put('A');
-    put('S');
-    put('E');
-    put(' ');
+    put_word("CASE ");
     put_hex(number, 2);
     put_cycles(&update);
     if (test.helper == METER_RMS) {
@@ -150,20 +110,14 @@ static void run_case(uint8_t number)
 
 int main(void)
 {
-    MT_UBRRL = 0; /* 2 Mbit/s: U2X, UBRR 0 */
-    MT_UCSRA = MT_SETUP_A;
-    MT_UCSRB = MT_SETUP_B;
-    MT_UCSRC = MT_SETUP_C;
+    usart_start();
     TCCR1A = 0;
     TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
 
     for (uint8_t i = 0; i < METER_CASES; ++i) {
         run_case(i);
     }
-    put('E');
-    put('N');
-    put('D');
-    put(' ');
+    put_word("END ");
     put_hex(METER_CASES, 2);
     put('\n');
     stop_after_sending();

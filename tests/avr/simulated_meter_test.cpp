@@ -6,7 +6,8 @@
 // (logtable/meter.hpp, and logtable/power.hpp for the level of the mean
 // square) fed the same values; the fewest and most cycles of a call, over
 // the cases of each helper, against the figures that
-// examples/avr-gcc/README.md publishes; and the flash of each helper.
+// examples/avr-gcc/README.md publishes (readme_figures.hpp); and the
+// flash of each helper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "logtable/power.hpp"
 #include "meter_sequences.h"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -35,21 +37,33 @@ bool operator==(const Cycles& a, const Cycles& b) { return a.fewest == b.fewest 
 
 std::ostream& operator<<(std::ostream& out, const Cycles& c) { return out << c.fewest << " to " << c.most; }
 
-// A part and the helpers' cost on it as the README publishes it: cycles
-// of an update, rcall and ret included, fewest and most over the cases of
-// meter_sequences.h; and the flash of each helper's object (avr-gcc 5.4
-// -Os), the library routines it calls not counted.
+// A part, and its column in the README's table of the helpers' cost:
+// cycles of a call, rcall and ret included, fewest and most over the cases
+// of meter_sequences.h; and the flash of each helper's object (avr-gcc 5.4
+// -Os), the routines it calls not counted.
 struct Part {
     const char* name;
     const char* core;  // simavr -m, avr-gcc -mmcu
-    Cycles peak;
-    Cycles smooth;
-    Cycles rms;
-    Cycles rms_level;
-    long peak_flash;
-    long smooth_flash;
-    long rms_flash;
+    std::size_t column;
 };
+
+// The numbers of the part's cell in the row of the table after
+// "<!-- meter helpers -->" in examples/avr-gcc/README.md.
+std::vector<double> published(const Part& part, const std::string& label) {
+    const auto cells = avrtest::table_row(avrtest::readme("examples/avr-gcc/README.md"), "meter helpers", label);
+    EXPECT_GT(cells.size(), part.column) << "no row " << label;
+    return cells.size() > part.column ? avrtest::numbers_in(cells[part.column]) : std::vector<double>{};
+}
+
+Cycles published_cycles(const Part& part, const std::string& label) {
+    const std::vector<double> n = published(part, label);
+    return n.size() >= 2 ? Cycles{static_cast<long>(n[0]), static_cast<long>(n[1])} : Cycles{-1, -1};
+}
+
+long published_flash(const Part& part, const std::string& label) {
+    const std::vector<double> n = published(part, label);
+    return n.empty() ? -1 : static_cast<long>(n[0]);
+}
 
 void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
 
@@ -168,18 +182,17 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     std::snprintf(end_line, sizeof end_line, "END %02X", static_cast<unsigned>(METER_CASES));
     EXPECT_EQ(lines[at], end_line);
 
-    EXPECT_EQ(cycles[METER_PEAK], part.peak) << "cycles of meter_peak_update";
-    EXPECT_EQ(cycles[METER_SMOOTH], part.smooth) << "cycles of meter_smooth_update";
-    EXPECT_EQ(cycles[METER_RMS], part.rms) << "cycles of meter_rms_update";
-    EXPECT_EQ(rms_level, part.rms_level) << "cycles of meter_rms_level";
-    EXPECT_EQ(flash_of(part.core, "meter_peak.c", dir), part.peak_flash) << "flash of meter_peak.c";
-    EXPECT_EQ(flash_of(part.core, "meter_smooth.c", dir), part.smooth_flash) << "flash of meter_smooth.c";
-    EXPECT_EQ(flash_of(part.core, "meter_rms.c", dir), part.rms_flash) << "flash of meter_rms.c";
+    EXPECT_EQ(cycles[METER_PEAK], published_cycles(part, "`meter_peak_update`, cycles"));
+    EXPECT_EQ(cycles[METER_SMOOTH], published_cycles(part, "`meter_smooth_update`, cycles (shifts 0 to 15)"));
+    EXPECT_EQ(cycles[METER_RMS], published_cycles(part, "`meter_rms_update`, cycles (shifts 0 to 31)"));
+    EXPECT_EQ(rms_level, published_cycles(part, "`meter_rms_level`, cycles (silence: the fewest)"));
+    EXPECT_EQ(flash_of(part.core, "meter_peak.c", dir), published_flash(part, "`meter_peak.c`, flash"));
+    EXPECT_EQ(flash_of(part.core, "meter_smooth.c", dir), published_flash(part, "`meter_smooth.c`, flash"));
+    EXPECT_EQ(flash_of(part.core, "meter_rms.c", dir), published_flash(part, "`meter_rms.c`, flash"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedMeterHelpers,
-                         testing::Values(Part{"ATmega328P", "atmega328p", {37, 47}, {48, 200}, {139, 583}, {32, 82}, 94, 130, 284},
-                                         Part{"ATtiny4313", "attiny4313", {37, 47}, {48, 200}, {147, 791}, {31, 113}, 94, 130, 284}),
+                         testing::Values(Part{"ATmega328P", "atmega328p", 1}, Part{"ATtiny4313", "attiny4313", 2}),
                          part_name);
 
 }  // namespace
