@@ -758,26 +758,14 @@ TEST(Killed, LeavesTheEarlierFileAndAtMostOneTemporaryFile) {
 // read over and over: every read finds the earlier file or one whole new
 // table, and the last one to finish leaves a whole table.
 TEST(ConcurrentRuns, TheFileIsAlwaysOneWholeTable) {
-    const std::string tables[] = {fixture("logarithm_2048_65535.txt"), fixture("logarithm_65535_1280.txt")};
     const std::vector<std::string> pairs[] = {{"2048", "65535"}, {"65535", "1280"}};
-    constexpr int rounds = 150;
-    constexpr int runs_per_pair = 4;
-    for (int round = 0; round < rounds; ++round) {
-        ScratchDir dir;
-        const fs::path out = dir.path() / "logarithm.txt";
-        testsupport::write_file(out, kEarlier);
-        const testsupport::ConcurrentRuns runs = testsupport::run_concurrently(
-            2 * runs_per_pair, [&](int i) { return run_in(dir.path(), pairs[i % 2]); }, out,
-            {kEarlier, tables[0], tables[1]});
-        ASSERT_EQ(runs.torn_reads, 0) << "round " << round << ": a read found a mixed or partial file";
-        for (const ProcessResult& r : runs.results) {
-            ASSERT_EQ(r.exit_status, 0) << "round " << round;
-            ASSERT_EQ(r.out, kDone);
-        }
-        ASSERT_TRUE(runs.last == tables[0] || runs.last == tables[1])
-            << "round " << round << ": " << runs.last.size() << " bytes";
-        ASSERT_EQ(temp_files(dir.path()).size(), 0U);
-    }
+    const testsupport::RaceRounds race{150, 4, "logarithm.txt", kEarlier,
+                                       {fixture("logarithm_2048_65535.txt"), fixture("logarithm_65535_1280.txt")}};
+    EXPECT_EQ(testsupport::race_rounds(
+                  race, [&](const fs::path& dir, int pair) { return run_in(dir, pairs[pair]); },
+                  [](const ProcessResult& r) { return r.exit_status == 0 && r.out == kDone; },
+                  [](const fs::path& dir) { return temp_files(dir).size(); }),
+              "");
 }
 
 }  // namespace

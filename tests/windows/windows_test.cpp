@@ -377,28 +377,17 @@ TEST_P(WindowsConcurrentRuns, AllSucceedAndTheFileIsAlwaysOneWholeTable) {
     }
     const Program& program = GetParam();
     const std::vector<std::string> pairs[] = {{"2048", "65535"}, {"65535", "1280"}};
-    std::string tables[2];
+    testsupport::RaceRounds race{50, 4, program.output, kEarlier, {}};
     for (int i = 0; i < 2; ++i) {
         ScratchDir native_dir;
         ASSERT_EQ(run_native(program, native_dir.path(), pairs[i]).exit_status, 0);
-        tables[i] = testsupport::read_file(native_dir.path() / program.output);
+        race.tables[i] = testsupport::read_file(native_dir.path() / program.output);
     }
-    constexpr int rounds = 50;
-    constexpr int runs_per_pair = 4;
-    for (int round = 0; round < rounds; ++round) {
-        ScratchDir dir;
-        const fs::path out = dir.path() / program.output;
-        testsupport::write_file(out, kEarlier);
-        const testsupport::ConcurrentRuns runs = testsupport::run_concurrently(
-            2 * runs_per_pair, [&](int i) { return run_windows(program, dir.path(), pairs[i % 2]); }, out,
-            {kEarlier, tables[0], tables[1]});
-        ASSERT_EQ(runs.torn_reads, 0) << "round " << round << ": a read found a mixed or partial file";
-        for (const ProcessResult& r : runs.results) {
-            ASSERT_EQ(r.exit_status, 0) << "round " << round << ": " << r.out << r.err;
-        }
-        ASSERT_TRUE(runs.last == tables[0] || runs.last == tables[1]) << "round " << round;
-        ASSERT_EQ(temp_files(program, dir.path()).size(), 0U) << "round " << round;
-    }
+    EXPECT_EQ(testsupport::race_rounds(
+                  race, [&](const fs::path& dir, int pair) { return run_windows(program, dir, pairs[pair]); },
+                  [](const ProcessResult& r) { return r.exit_status == 0; },
+                  [&](const fs::path& dir) { return temp_files(program, dir).size(); }),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsConcurrentRuns, testing::ValuesIn(kPrograms), program_name);
