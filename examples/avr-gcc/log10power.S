@@ -52,7 +52,9 @@
 
 	.section .text.log10power,"ax",@progbits
 	/* Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
-	 * ways of byte 3 stand before the entry, so that the branches reach. */
+	 * ways of byte 3 stand before the entry, so that the branches reach;
+	 * the symbol's size counts them. */
+.Lstart:
 .Lbyte3:				/* V = r25:r24:r23, W = V >> (4 + 2j) */
 	cpi	r25, 0x10
 	brsh	.Lk3high
@@ -285,4 +287,4 @@ log10power:
 	adc	r25, r20
 #endif
 	ret
-	.size	log10power, . - log10power
+	.size	log10power, . - .Lstart

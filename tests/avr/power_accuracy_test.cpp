@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "logtable/power.hpp"
+#include "readme_figures.hpp"
 #include "table_tests.hpp"
 
 namespace {
 
 using logtable::TableParams;
 
-// The bound that the README and the header state.
+// The bound that examples/avr/README.md and the header state.
 constexpr long double worst_db = 0.0049L;
 
 long double level_db(std::uint32_t p, int db0) {
@@ -78,7 +79,6 @@ TEST_P(PowerAccuracy, EveryOctaveStaysWithinTheStatedError) {
         }
     }
     EXPECT_LE(std::fabs(worst.error_db), worst_db) << "p=" << worst.p << ": " << worst.error_db << " dB";
-    std::printf("db0 %d: worst %.5Lf dB at p = %u\n", params.db0, worst.error_db, worst.p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, PowerAccuracy, testing::ValuesIn(testsupport::table_pairs()),
@@ -108,7 +108,18 @@ TEST(PowerAccuracyAcrossDb0, EveryWStaysWithinTheStatedError) {
         }
     }
     EXPECT_LE(std::fabs(worst.error_db), worst_db) << "db0=" << worst_db0 << " p=" << worst.p;
-    std::printf("worst %.5Lf dB at db0 = %d, p = %u\n", worst.error_db, worst_db0, worst.p);
+
+    // The README's row: the worst error to 0.0001 dB, its sign in words,
+    // and the p.
+    const std::vector<std::string> row =
+        avrtest::table_row(avrtest::readme("examples/avr/README.md"), "log10power accuracy", "1280 to 65535");
+    ASSERT_EQ(row.size(), 3U);
+    const std::vector<double> error = avrtest::numbers_in(row[1]);
+    ASSERT_EQ(error.size(), 1U);
+    EXPECT_NEAR(error[0], static_cast<double>(std::round(std::fabs(worst.error_db) * 10000.0L) / 10000.0L), 1e-9)
+        << "db0=" << worst_db0 << ": " << worst.error_db << " dB";
+    EXPECT_NE(row[1].find(worst.error_db < 0 ? "too low" : "too high"), std::string::npos) << row[1];
+    EXPECT_EQ(avrtest::numbers_in(row[2]), std::vector<double>{static_cast<double>(worst.p)});
 }
 
 TEST(PowerEdges, ZeroIsBelowEveryLevelAndAboveDbmaxSquaredIsTheTrueLevel) {

@@ -24,6 +24,7 @@
 #include "logtable/lookup.hpp"
 #include "logtable/power.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 #include "table_of_x.hpp"
 #include "table_tests.hpp"
@@ -42,18 +43,11 @@ struct Chip {
     std::array<int, 3> fewest_cycles;
     int cycles_per_one_bit;
     std::array<int, 3> worst_cycles;  // as published, at t with all bits set
-    // log10power, counted from the instruction timings: for p >= 1 by the
-    // byte k that leads p (0 to 3) and the pair j of bits that leads that
-    // byte (0 to 3); for p = 0.
-    std::array<std::array<int, 4>, 4> power_cycles;
-    int power_zero_cycles;
+    const char* power_routine;        // the form of log10power for avra
 };
 
-const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58},
-                      {{{65, 67, 65, 68}, {66, 65, 61, 66}, {67, 66, 60, 65}, {65, 63, 57, 62}}}, 18};
-// The same ways, each with the 8-bit multiply done in 34 cycles for mul's 2.
-const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122},
-                      {{{97, 99, 97, 100}, {98, 97, 93, 98}, {99, 98, 92, 97}, {97, 95, 89, 94}}}, 18};
+const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}, "log10power.asm"};
+const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}, "log10power_tiny.asm"};
 
 // How a test program is built: by avra from examples/avr (the program
 // names the part and the form of the routine), or by avr-gcc from
@@ -362,11 +356,57 @@ Program power_program(const Target& target) {
             {tests + "/power_test.c", tests + "/power_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10power.S"}};
 }
 
-// The cycles of the way that p takes, from the byte and the pair of bits
-// that lead it.
-int expected_power_cycles(const Chip& chip, std::uint32_t p) {
+// What examples/avr/README.md publishes for log10power on a part: the
+// cycles of each way (by the byte k that leads p, 0 to 3, and the pair j of
+// bits that leads that byte), of p = 0, their range over p >= 1, and the
+// flash in words and bytes.
+struct PowerFigures {
+    std::array<std::array<int, 4>, 4> ways{};
+    int zero = -1;
+    std::vector<double> range;
+    std::vector<double> flash;
+};
+
+PowerFigures readme_power_figures(const Chip& chip) {
+    const std::string text = avrtest::readme("examples/avr/README.md");
+    const std::string marker = "log10power cycles";
+    const std::vector<std::string> head = avrtest::table_row(text, marker, "");
+    std::size_t column = 0;
+    for (std::size_t c = 1; c < head.size(); ++c) {
+        if (head[c].rfind(chip.name, 0) == 0) {
+            column = c;
+        }
+    }
+    PowerFigures figures;
+    if (column == 0) {
+        ADD_FAILURE() << "no column for " << chip.name << " in the log10power table";
+        return figures;
+    }
+    const auto cell = [&](const std::string& label) {
+        const std::vector<std::string> row = avrtest::table_row(text, marker, label);
+        return row.size() > column ? avrtest::numbers_in(row[column]) : std::vector<double>{};
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::vector<double> ways = cell("byte " + std::to_string(k));
+        if (ways.size() != 4) {
+            ADD_FAILURE() << "byte " << k << ": " << ways.size() << " figures for " << chip.name;
+            continue;
+        }
+        for (std::size_t j = 0; j < 4; ++j) {
+            figures.ways[k][j] = static_cast<int>(ways[j]);
+        }
+    }
+    const std::vector<double> zero = cell("p = 0");
+    figures.zero = zero.size() == 1 ? static_cast<int>(zero[0]) : -1;
+    figures.range = cell("any p from 1");
+    figures.flash = cell("flash");
+    return figures;
+}
+
+// The cycles the README gives for the way that p takes.
+int expected_power_cycles(const PowerFigures& figures, std::uint32_t p) {
     if (p == 0) {
-        return chip.power_zero_cycles;
+        return figures.zero;
     }
     std::size_t k = 3;
     while ((p >> (8 * k)) == 0) {
@@ -377,7 +417,7 @@ int expected_power_cycles(const Chip& chip, std::uint32_t p) {
     while (j < 3 && leading_byte >= (4U << (2 * j))) {
         ++j;
     }
-    return chip.power_cycles[k][j];
+    return figures.ways[k][j];
 }
 
 class SimulatedPower : public testing::TestWithParam<Case> {};
@@ -413,26 +453,69 @@ TEST_P(SimulatedPower, EveryCallGivesTheHostLevelInTheCountedCycles) {
     }
     EXPECT_EQ(seen.count(0xFFFFFFFFU), 1U) << "p=0xFFFFFFFF was not tried";
 
+    const PowerFigures figures = readme_power_figures(target.chip);
     const logtable::LookupTables tables = logtable::make_lookup_tables(params);
     int wrong_levels = 0;
     int wrong_cycles = 0;
+    int fewest = 1000;
+    int most = 0;
     for (const PowerSample& s : received.samples) {
         const int expected = logtable::log10power(tables, s.p);
         if (s.level != expected && ++wrong_levels <= 10) {
             ADD_FAILURE() << "p=" << s.p << ": routine " << s.level << ", host " << expected;
         }
-        const int cycles = expected_power_cycles(target.chip, s.p);
+        const int cycles = expected_power_cycles(figures, s.p);
         if (s.cycles != cycles && ++wrong_cycles <= 10) {
-            ADD_FAILURE() << "p=" << s.p << ": " << s.cycles << " cycles, counted " << cycles;
+            ADD_FAILURE() << "p=" << s.p << ": " << s.cycles << " cycles, the README " << cycles;
+        }
+        if (s.p != 0) {
+            fewest = std::min(fewest, s.cycles);
+            most = std::max(most, s.cycles);
         }
     }
     EXPECT_EQ(wrong_levels, 0) << "levels that differ from the host model";
-    EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
+    EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the README's";
+    EXPECT_EQ(figures.range, (std::vector<double>{static_cast<double>(fewest), static_cast<double>(most)}))
+        << "the README's range of cycles";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPower,
                          testing::Combine(testing::ValuesIn(targets),
                                           testing::ValuesIn(testsupport::table_pairs())),
                          case_name);
+
+// The flash of log10power, against the README: with avra, a program of
+// the tables and the routine less the tables' words; with avr-gcc, the
+// size of the symbol in the test program.
+class PowerFlash : public testing::TestWithParam<Target> {};
+
+TEST_P(PowerFlash, IsTheReadmesFigure) {
+    const Target& target = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    const TableParams params = testsupport::params_of(2048, 65535);
+    const testsupport::ScratchDir dir;
+    long words = -1;
+    if (target.toolchain == Toolchain::avra) {
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
+        testsupport::write_file(dir.path() / "routine.asm", std::string(".device ") + target.chip.name +
+                                                                "\n.cseg\n.org 0\n.include \"logarithm.txt\"\n"
+                                                                ".include \"" + target.chip.power_routine + "\"\n");
+        const auto assembled = avrtest::run_avra("routine.asm", dir);
+        ASSERT_EQ(assembled.exit_status, 0) << avrtest::describe(assembled);
+        const long table_words = 33 + 77 + (params.dbmax / 256 - 3);
+        words = avrtest::code_words(assembled.out + assembled.err) - table_words;
+    } else {
+        ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
+        ASSERT_NO_FATAL_FAILURE(
+            avrtest::build_with_avr_gcc(target.chip.core, power_program(target).avr_gcc_sources, dir));
+        words = avrtest::symbol_bytes(dir, {"log10power"}) / 2;
+    }
+    const std::vector<double> words_and_bytes{static_cast<double>(words), static_cast<double>(2 * words)};
+    EXPECT_EQ(readme_power_figures(target.chip).flash, words_and_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PowerFlash, testing::ValuesIn(targets), name_of_target);
 
 }  // namespace

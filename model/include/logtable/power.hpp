@@ -16,8 +16,8 @@ namespace logtable {
 inline constexpr std::int16_t log10power_of_zero = -32768;
 
 // 10 * log10(p / db0^2) in 8.8 dB, the level of an amplitude whose square
-// is p, within 0.0049 dB for every p >= 1 and every pair; p above dbmax^2
-// gets its true level too, since only table 1 is read. The routine:
+// is p (examples/avr/README.md gives its error); p above dbmax^2 gets its
+// true level too, since only table 1 is read. The routine:
 //   W = p shifted by an even count 2m (right for m > 0) into 4096..16383,
 //       the bits shifted out dropped;
 //   e0, e1 = the table 1 entries at x = W / 16 rounded down to a multiple
