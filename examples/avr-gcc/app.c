@@ -1,11 +1,24 @@
 /* SPDX-License-Identifier: 0BSD */
-/* A level meter for an ATmega328P at 16 MHz, around log10lookup and
- * log10text: after reset (avr-libc's start-up code lays out the vector
- * table, sets the stack and calls main), set up the USART for 115200 baud
- * 8N1, and for each x send "X: LEVEL dB", such as "2048: 0.00 dB", one line
- * each. A meter reads x from its ADC, through a peak or RMS detector, and
- * loops for ever; this program takes its x from a list and then sleeps.
- * README.md gives the lines that build and run it.
+/* A level meter for an ATmega328P at 16 MHz: a signal on ADC0 (pin PC0,
+ * A0 on an Uno), biased to mid-scale, read left-adjusted (x = 64 * code,
+ * 0 to 65472) against AVCC; its RMS level and its held peak, in dB below
+ * full scale with the db0 32768 of "logtable-c 32768 65535", as a bar and
+ * two figures, ten lines a second over the USART at 115200 baud 8N1:
+ *
+ *   [=========================          |   ] -22.53 dB RMS, -6.02 dB peak
+ *
+ * The ADC converts with its clock at 125 kHz (16 MHz / 128), 13 clocks a
+ * conversion: about 9,600 samples a second. Each conversion is started as
+ * soon as the last one is read, so that it runs while the sample is
+ * worked on; the line goes out a character a sample, so that sending
+ * never holds the sampling up.
+ *
+ * Every sample goes into the mean square (meter_rms); every TICK_SAMPLES
+ * samples, a tick, the largest magnitude of the tick is the tick's peak
+ * level, which the peak hold (meter_peak) holds for HOLD_TICKS ticks and
+ * then lets fall FALL_PER_TICK units a tick: with about 100 ticks a
+ * second, a held maximum of 1.0 s and a fall of 20 dB in 1.7 s. Every
+ * LINE_TICKS ticks a line. README.md gives the build line.
  */
 #include <avr/io.h>
 #include <stdint.h>
@@ -13,49 +26,97 @@
 #include "log10lookup.h"
 #include "log10text.h"
 #include "logarithm.h"
-#include "stop_after_sending.h"
+#include "meter_bar.h"
+#include "meter_peak.h"
+#include "meter_rms.h"
 
-static void put(char c) {
-    while (!(UCSR0A & (1 << UDRE0))) {
-    }
-    UDR0 = (uint8_t)c;
-}
+#define TICK_SAMPLES 96
+#define LINE_TICKS 10
+#define HOLD_TICKS 100
+#define FALL_PER_TICK 30 /* 30/256 dB */
+#define RMS_SHIFT 10     /* a time constant of 1024 samples, about 0.1 s */
 
-static void put_string(const char* s) {
+#if log10rm != 32768
+#error "app.c: the levels are dB below full scale: logtable-c 32768 DBMAX"
+#endif
+
+/* "[", the bar, "] ", the RMS level, " dB RMS, ", the peak, " dB peak",
+ * the line end and a NUL. */
+static char line[1 + METER_BAR_CELLS + 2 + LOG10TEXT_SIZE + 9 + LOG10TEXT_SIZE + 9 + 1];
+static uint8_t line_sent = sizeof line; /* nothing to send */
+
+static char *append(char *p, const char *s)
+{
     while (*s != '\0') {
-        put(*s++);
+        *p++ = *s++;
+    }
+    return p;
+}
+
+static void make_line(int16_t rms_level, int16_t peak_level)
+{
+    char *p = line;
+    *p++ = '[';
+    meter_bar(rms_level, peak_level, p);
+    p = append(p + METER_BAR_CELLS, "] ");
+    p += log10text(rms_level, p);
+    p = append(p, " dB RMS, ");
+    p += log10text(peak_level, p);
+    p = append(p, " dB peak\n");
+    *p = '\0';
+    line_sent = 0;
+}
+
+/* One character of the line, if there is one and the USART takes it. */
+static void send_some(void)
+{
+    if (line_sent < sizeof line && line[line_sent] != '\0' && (UCSR0A & (1 << UDRE0))) {
+        UDR0 = (uint8_t)line[line_sent++];
     }
 }
 
-static void put_decimal(uint16_t v) {
-    char digits[5];
-    uint8_t n = 0;
-    do {
-        digits[n++] = (char)('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0) {
-        put(digits[--n]);
-    }
-}
-
-int main(void) {
+int main(void)
+{
     /* 115200 baud at 16 MHz: double speed, UBRR 16 (2.1 % fast). */
     UBRR0 = 16;
     UCSR0A = 1 << U2X0;
     UCSR0B = 1 << TXEN0;
     UCSR0C = (1 << UCSZ01) | (1 << UCSZ00);
 
-    /* From the first table to the top of the last; x = db0
-     * (log10rm) gives 0.00 dB. */
-    static const uint16_t xs[] = {1, 3, 10, 64, 100, 1000, 1280, log10rm, 4096, 20480, 65535};
-    for (uint8_t i = 0; i < sizeof xs / sizeof xs[0]; ++i) {
-        char text[LOG10TEXT_SIZE];
-        log10text(log10lookup(xs[i]), text);
-        put_decimal(xs[i]);
-        put_string(": ");
-        put_string(text);
-        put_string(" dB\n");
+    /* ADC0 against AVCC, left-adjusted; ADC clock 16 MHz / 128. */
+    ADMUX = (1 << REFS0) | (1 << ADLAR);
+    ADCSRA = (1 << ADEN) | (1 << ADSC) | (1 << ADPS2) | (1 << ADPS1) | (1 << ADPS0);
+
+    struct meter_rms rms;
+    struct meter_peak peak;
+    meter_rms_init(&rms, RMS_SHIFT);
+    meter_peak_init(&peak, HOLD_TICKS, FALL_PER_TICK);
+    uint16_t largest = 0;
+    uint8_t samples = 0;
+    uint8_t ticks = 0;
+    for (;;) {
+        while (ADCSRA & (1 << ADSC)) {
+            send_some();
+        }
+        const uint16_t x = ADC;
+        ADCSRA |= 1 << ADSC;
+
+        /* Mid-scale, x = 32768, is 0; full scale is -32768 and 32704. */
+        const int16_t sample = (int16_t)(x ^ 0x8000u);
+        const uint16_t magnitude = sample < 0 ? (uint16_t)(0u - (uint16_t)sample) : (uint16_t)sample;
+        meter_rms_update(&rms, sample);
+        if (magnitude > largest) {
+            largest = magnitude;
+        }
+        if (++samples == TICK_SAMPLES) {
+            samples = 0;
+            const int16_t shown = meter_peak_update(&peak, log10lookup(largest));
+            largest = 0;
+            if (++ticks == LINE_TICKS) {
+                ticks = 0;
+                make_line(meter_rms_level(&rms), shown);
+            }
+        }
+        send_some();
     }
-    stop_after_sending();
 }

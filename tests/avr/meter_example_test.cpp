@@ -9,29 +9,48 @@
 // logtable or logtable-c (the Arduino library's own pair where they run
 // neither), and the lines must be those the README shows between
 // "<!-- meter output: NAME -->" and "<!-- end meter output -->".
+//
+// The whole meters (app.c, the Meter sketch) read ADC0: their lines run
+// the program with path/to/adc_feed, simavr with a signal fed to ADC0
+// (adc_feed.cpp). Each line they send must be the one that a host model of
+// the meter, built from the host library's models, makes of the same
+// codes; and at the sample rate the simulation measured, the held maximum
+// and the fall of the peak must meet IEC 60268-18 (1.0 s ± 0.5 s, 20 dB in
+// 1.7 s ± 0.3 s).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fed_signal.hpp"
 #include "logtable/level_text.hpp"
 #include "logtable/lookup.hpp"
+#include "logtable/meter.hpp"
+#include "logtable/power.hpp"
 #include "process.hpp"
 #include "simulation.hpp"
 
 namespace {
+
+// What the program sends: "X: LEVEL dB" for a list of x, or a meter's bar.
+enum class Sends { levels, meter };
 
 struct MeterExample {
     const char* name;    // the NAME of its markers
     const char* readme;  // below examples/
     std::vector<const char*> needs;  // programs on PATH, and absolute paths
     bool arduino_library = false;    // uses the library's zip, and its pair by default
+    Sends sends = Sends::levels;
 };
 
 void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.name; }
@@ -85,11 +104,92 @@ std::optional<logtable::TableParams> pair_of(const std::vector<std::string>& scr
 
 std::string program_dir(const char* exe) { return std::filesystem::path(exe).parent_path().string(); }
 
+// The meter of app.c and of the Meter sketch, on the host.
+constexpr int tick_samples = 96;
+constexpr int line_ticks = 10;
+constexpr std::uint16_t hold_ticks = 100;
+constexpr std::uint16_t fall_per_tick = 30;
+constexpr std::uint8_t rms_shift = 10;
+
+std::string bar(std::int16_t level, std::int16_t peak) {
+    const auto cells = [](std::int16_t l) {
+        int n = 0;
+        while (n < 40 && l >= -60 * 256 + 384 * (n + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    std::string cells_shown(40, ' ');
+    std::fill_n(cells_shown.begin(), cells(level), '=');
+    if (cells(peak) > 0) {
+        cells_shown[static_cast<std::size_t>(cells(peak) - 1)] = '|';
+    }
+    return cells_shown;
+}
+
+std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, const logtable::LookupTables& tables) {
+    logtable::MeanSquare mean_square{0, rms_shift};
+    logtable::PeakHold peak{INT16_MIN, 0, hold_ticks, fall_per_tick};
+    std::uint16_t largest = 0;
+    int samples = 0;
+    int ticks = 0;
+    std::vector<std::string> lines;
+    for (const std::uint16_t code : codes) {
+        const int sample = code * 64 - 32768;  // left-adjusted, less mid-scale
+        logtable::update(mean_square, static_cast<std::int16_t>(sample));
+        largest = std::max(largest, static_cast<std::uint16_t>(std::abs(sample)));
+        if (++samples == tick_samples) {
+            samples = 0;
+            const std::int16_t shown = logtable::update(peak, logtable::log10lookup(tables, largest));
+            largest = 0;
+            if (++ticks == line_ticks) {
+                ticks = 0;
+                const std::int16_t rms = logtable::log10power(tables, mean_square.value);
+                lines.push_back("[" + bar(rms, shown) + "] " + logtable::log10text(rms).chars.data() + " dB RMS, " +
+                                logtable::log10text(shown).chars.data() + " dB peak");
+            }
+        }
+    }
+    return lines;
+}
+
+// The parts of the signal on the script's adc_feed line: the words after
+// the firmware.
+std::vector<std::string> fed_parts(const std::vector<std::string>& script) {
+    for (const std::string& line : script) {
+        if (line.find("adc_feed ") != std::string::npos) {
+            std::istringstream words(line);
+            std::vector<std::string> all{std::istream_iterator<std::string>(words), {}};
+            return all.size() > 4 ? std::vector<std::string>(all.begin() + 4, all.end()) : std::vector<std::string>{};
+        }
+    }
+    return {};
+}
+
+// The held maximum and the 20 dB fall of the peak hold at the sample rate
+// of a run ("SAMPLES N CYCLES C": the conversions and the cycles from the
+// first one's start to the last one's, at 16 MHz).
+void expect_peak_ballistics(const std::string& report) {
+    unsigned long long samples = 0;
+    unsigned long long cycles = 0;
+    ASSERT_EQ(std::sscanf(report.c_str(), "SAMPLES %llu CYCLES %llu", &samples, &cycles), 2) << report;
+    ASSERT_GT(samples, 1u);
+    const double rate = static_cast<double>(samples - 1) * 16e6 / static_cast<double>(cycles);
+    const double tick = tick_samples / rate;
+    const double held = hold_ticks * tick;
+    const double fall = std::ceil(20.0 * 256 / fall_per_tick) * tick;
+    EXPECT_NEAR(held, 1.0, 0.5) << "held maximum in seconds, at " << rate << " samples a second";
+    EXPECT_NEAR(fall, 1.7, 0.3) << "seconds to fall 20 dB, at " << rate << " samples a second";
+}
+
 class MeterExampleRun : public testing::TestWithParam<MeterExample> {};
 
 TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     const MeterExample& example = GetParam();
     for (const char* need : example.needs) {
+        if (need[0] == '\0') {
+            GTEST_SKIP() << "adc_feed was not built: simavr's library is not installed (libsimavr-dev)";
+        }
         if (need[0] == '/' ? !std::filesystem::exists(need) : !testsupport::on_path(need)) {
             GTEST_SKIP() << need << " is not installed";
         }
@@ -111,7 +211,9 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
                         "':\"$PATH\"\nexport HOME=\"$PWD\"\n";
     for (const std::string& line : script) {
         const std::string zip = std::filesystem::path(LOGTABLE_ARDUINO_ZIP).parent_path().string() + "/logtable-";
-        shell += replace_all(replace_all(line, "path/to/examples", examples_dir), "path/to/logtable-", zip) + "\n";
+        shell += replace_all(replace_all(replace_all(line, "path/to/examples", examples_dir), "path/to/logtable-", zip),
+                             "path/to/adc_feed", ADC_FEED_EXE) +
+                 "\n";
     }
     const testsupport::ScratchDir dir;
     const auto ran = testsupport::run_process({"sh", "-e", "-c", shell}, dir.path(), {}, 120);
@@ -125,6 +227,13 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     EXPECT_EQ(sent, shown_sent) << "the lines that the README shows";
 
     const logtable::LookupTables tables = logtable::make_lookup_tables(*params);
+    if (example.sends == Sends::meter) {
+        const std::optional<std::vector<std::uint16_t>> codes = avrtest::fed_signal(fed_parts(script));
+        ASSERT_TRUE(codes) << "no signal on the lines' adc_feed";
+        EXPECT_EQ(sent, meter_lines(*codes, tables)) << "the lines of the host model of the meter";
+        expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")));
+        return;
+    }
     for (const std::string& line : sent) {
         const std::size_t colon = line.find(": ");
         ASSERT_NE(colon, std::string::npos) << line;
@@ -142,7 +251,6 @@ std::string example_name(const testing::TestParamInfo<MeterExample>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                          testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}},
-                                         MeterExample{"avr-gcc", "avr-gcc/README.md", {"avr-gcc", "simavr"}},
                                          MeterExample{"arduino-ide",
                                                       "arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",
@@ -158,7 +266,18 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                       "arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
-                                                      true}),
+                                                      true},
+                                         MeterExample{"avr-gcc-meter",
+                                                      "avr-gcc/README.md",
+                                                      {"avr-gcc", ADC_FEED_EXE},
+                                                      false,
+                                                      Sends::meter},
+                                         MeterExample{"arduino-meter",
+                                                      "arduino/README.md",
+                                                      {"unzip", "arduino-builder", ADC_FEED_EXE,
+                                                       "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
+                                                      true,
+                                                      Sends::meter}),
                          example_name);
 
 }  // namespace

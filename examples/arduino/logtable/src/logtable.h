@@ -19,6 +19,7 @@
 #include "log10lookup.h"
 #include "log10power.h"
 #include "log10text.h"
+#include "meter_bar.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
 #include "meter_smooth.h"

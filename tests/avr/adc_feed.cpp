@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// simavr with a signal on ADC0, for the meter examples, which read their
+// samples from the ADC: the part runs as simavr's own program runs it (its
+// USART lines on standard error), and each conversion that the firmware
+// starts converts the next ADC code of a file. It links simavr's library
+// and is built for the tests only, never installed.
+//   adc_feed CORE FREQUENCY FIRMWARE.elf PART...
+// The parts describe the codes (fed_signal.hpp), such as "silence:1920
+// tone:-6:10:4800". AVCC is set to 1023 mV, so that the code of a
+// conversion against AVCC is the millivolts fed. After the last code, mid-scale (512) is fed for 20 ms of
+// simulated time, long enough for the firmware to send what the last codes
+// gave, and the run ends. On standard output: "SAMPLES N CYCLES C", the
+// codes converted and the cycles from the first conversion's start to the
+// last one's.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "avr_adc.h"
+#include "fed_signal.hpp"
+#include "sim_avr.h"
+#include "sim_elf.h"
+
+namespace {
+
+struct Feed {
+    std::vector<std::uint16_t> codes;
+    std::size_t next = 0;
+    avr_t* avr = nullptr;
+    avr_irq_t* input = nullptr;
+    avr_cycle_count_t first_start = 0;
+    avr_cycle_count_t last_start = 0;
+    bool ended = false;
+};
+
+constexpr std::uint32_t mid_scale = 512;
+constexpr std::uint32_t millivolts_of_full_scale = 1023;
+
+avr_cycle_count_t end_run(avr_t* avr, avr_cycle_count_t, void* param) {
+    static_cast<Feed*>(param)->ended = true;
+    avr->state = cpu_Done;
+    return 0;
+}
+
+// A conversion starts: the code that it converts.
+void conversion_started(avr_irq_t*, std::uint32_t, void* param) {
+    Feed& feed = *static_cast<Feed*>(param);
+    avr_t* avr = feed.avr;
+    if (feed.next < feed.codes.size()) {
+        if (feed.next == 0) {
+            feed.first_start = avr->cycle;
+        }
+        feed.last_start = avr->cycle;
+        avr_raise_irq(feed.input, feed.codes[feed.next]);
+        if (++feed.next == feed.codes.size()) {
+            avr_cycle_timer_register_usec(avr, 20000, end_run, &feed);
+        }
+    } else {
+        avr_raise_irq(feed.input, mid_scale);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<std::vector<std::uint16_t>> codes =
+        argc >= 5 ? avrtest::fed_signal(std::vector<std::string>(argv + 4, argv + argc)) : std::nullopt;
+    if (!codes) {
+        std::fprintf(stderr, "usage: adc_feed CORE FREQUENCY FIRMWARE.elf silence:N | tone:DB:PERIOD:N...\n");
+        return 2;
+    }
+    Feed feed;
+    feed.codes = *codes;
+
+    elf_firmware_t firmware{};
+    if (elf_read_firmware(argv[3], &firmware) != 0) {
+        std::fprintf(stderr, "adc_feed: %s: not read\n", argv[3]);
+        return 1;
+    }
+    avr_t* avr = avr_make_mcu_by_name(argv[1]);
+    if (avr == nullptr) {
+        std::fprintf(stderr, "adc_feed: no core %s\n", argv[1]);
+        return 1;
+    }
+    avr_init(avr);
+    firmware.frequency = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    avr_load_firmware(avr, &firmware);
+    avr->avcc = avr->aref = avr->vcc = millivolts_of_full_scale;
+
+    feed.avr = avr;
+    feed.input = avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_ADC0);
+    avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_OUT_TRIGGER), conversion_started,
+                            &feed);
+    for (;;) {
+        const int state = avr_run(avr);
+        if (state == cpu_Done || state == cpu_Crashed) {
+            break;
+        }
+    }
+    const bool crashed = avr->state == cpu_Crashed;
+    avr_terminate(avr);
+    std::printf("SAMPLES %zu CYCLES %llu\n", feed.next,
+                static_cast<unsigned long long>(feed.last_start - feed.first_start));
+    if (crashed || !feed.ended) {
+        std::fprintf(stderr, "adc_feed: the firmware %s before the last code\n", crashed ? "crashed" : "stopped");
+        return 1;
+    }
+    return 0;
+}
