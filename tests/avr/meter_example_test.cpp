@@ -245,6 +245,10 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     }
 }
 
+// Where the Debian package puts the library (the lines for it skip
+// without it).
+constexpr const char* installed_library = "/usr/share/arduino/libraries/logtable/library.properties";
+
 std::string example_name(const testing::TestParamInfo<MeterExample>& info) {
     return replace_all(info.param.name, "-", "_");
 }
@@ -266,6 +270,15 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                       "arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
+                                                      true},
+                                         MeterExample{"arduino-package",
+                                                      "arduino/README.md",
+                                                      {"arduino-builder", "simavr", installed_library},
+                                                      true},
+                                         MeterExample{"arduino-mk-package",
+                                                      "arduino/README.md",
+                                                      {"make", "avr-gcc", "simavr", installed_library,
+                                                       "/usr/share/arduino/Arduino.mk"},
                                                       true},
                                          MeterExample{"avr-gcc-meter",
                                                       "avr-gcc/README.md",
