@@ -100,6 +100,16 @@ int main(int argc, char** argv) {
     }
     const bool crashed = avr->state == cpu_Crashed;
     avr_terminate(avr);
+    // What elf_read_firmware allocated, which the library leaves to its
+    // caller (the run above had its own copy of the image).
+    for (std::uint32_t i = 0; i < firmware.symbolcount; ++i) {
+        std::free(firmware.symbol[i]);
+    }
+    std::free(firmware.symbol);
+    std::free(firmware.flash);
+    std::free(firmware.eeprom);
+    std::free(firmware.fuse);
+    std::free(firmware.lockbits);
     std::printf("SAMPLES %zu CYCLES %llu\n", feed.next,
                 static_cast<unsigned long long>(feed.last_start - feed.first_start));
     if (crashed || !feed.ended) {
