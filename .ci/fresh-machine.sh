@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The README's set-up on a machine that has nothing: a minimal Debian 12
-# root from mmdebstrap, where, exactly as README.md writes them (taken from
-# between their markers, in the README of the commit that is cloned):
+# The README's set-up on machines that have nothing: a minimal Debian 12
+# and a minimal Debian 13 root from mmdebstrap, each with /tmp a tmpfs (as
+# Debian 13 has it), where, exactly as the READMEs write them (taken from
+# between their markers, in the READMEs of the commit that is cloned):
 #   - as a normal user, before anything is installed: tools/install-deps.sh
 #     without sudo must print the apt-get line for root, and fail;
 #   - as root in a clean clone: the Install section's package line (the
@@ -11,9 +12,14 @@
 #     the Install section's line for a build; quick-start line 2, where no
 #     test may be skipped;
 #   - as a normal user in a clone of its own: quick-start line 2, where
-#     only the tests that need real root (RootOnly*) may be skipped;
+#     only the tests that need real root (RootOnly*) may be skipped; then
+#     quick-start line 1 and the Install section's line for a user;
+#   - as the user, against the installed package: the README's programs
+#     for each way in, and the examples' meter lines, whose output must be
+#     what their READMEs show;
 #   - the library package, used by the package test's consumer project.
-# Must run as root (mmdebstrap, namespaces). KEEP_ROOT=1 keeps the root.
+# Must run as root (mmdebstrap, namespaces). KEEP_ROOT=1 keeps the roots;
+# RELEASES="trixie" (say) checks only those of bookworm and trixie.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -37,10 +43,18 @@ readme_line() {
 package_line=$(readme_line "install: package")
 program_line=$(readme_line "quick-start: program")
 install_line=$(readme_line "install: build")
+user_install_line=$(readme_line "install: user")
 tests_line=$(readme_line "quick-start: tests")
 
-root=$(mktemp -d /var/tmp/logtable-fresh.XXXXXX)
-log=$root.log
+read -r -a releases <<<"${RELEASES:-bookworm trixie}"
+declare -A release_name=([bookworm]="Debian 12" [trixie]="Debian 13")
+for release in "${releases[@]}"; do
+  [[ -n ${release_name[$release]:-} ]] || { echo "fresh machine: no release $release" >&2; exit 2; }
+done
+
+work=$(mktemp -d /var/tmp/logtable-fresh.XXXXXX)
+root=
+log=$work/step.log
 
 # Every step runs in namespaces of its own (below), so nothing it started
 # outlives it and nothing it mounted is left: the root is plain files.
@@ -50,9 +64,11 @@ cleanup() {
     echo "fresh machine: the last step's output is in $log" >&2
   fi
   if [[ ${KEEP_ROOT:-0} == 1 ]]; then
-    echo "fresh machine: root kept in $root"
+    echo "fresh machine: roots kept in $work"
+  elif ((status != 0)); then
+    find "$work" -mindepth 1 -maxdepth 1 ! -name step.log -exec rm -rf {} +
   else
-    rm -rf "$root"
+    rm -rf "$work"
   fi
   exit "$status"
 }
@@ -61,15 +77,16 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
 # Makes the root the whole file system of what follows and runs it: the
-# host's devices, a sysfs, a shared-memory folder (Wine) and the /proc of
-# a PID namespace of its own, then pivot_root into it and the old root
-# detached. Not chroot: a process in a chroot may not create a user
+# host's devices, a sysfs, a shared-memory folder (Wine), a tmpfs on /tmp
+# and the /proc of a PID namespace of its own, then pivot_root into it and
+# the old root detached. Not chroot: a process in a chroot may not create a user
 # namespace, which the tests do as a normal user.
 enter_root='
   require "syscall.ph";
   my $root = shift;
   for my $args (["--rbind", $root, $root], ["--rbind", "/dev", "$root/dev"],
-                ["-t", "sysfs", "sysfs", "$root/sys"], ["-t", "tmpfs", "tmpfs", "$root/dev/shm"]) {
+                ["-t", "sysfs", "sysfs", "$root/sys"], ["-t", "tmpfs", "tmpfs", "$root/dev/shm"],
+                ["-t", "tmpfs", "-o", "mode=1777", "tmpfs", "$root/tmp"]) {
     system("mount", @$args) == 0 or die "mount @$args failed\n";
   }
   my ($new, $old, $detached) = (".", "mnt", "/mnt");
@@ -93,17 +110,16 @@ in_root() {
     bash -c "cd && $line" </dev/null
 }
 
-step() { printf '\n== %s\n' "$*"; }
+step() { printf '\n== %s: %s\n' "${release_name[$release]}" "$*"; }
 timings=()
 timed() {
   local name=$1 start=$SECONDS; shift
   "$@"
-  timings+=("$(printf '%-36s %4d s' "$name" $((SECONDS - start)))")
+  timings+=("$(printf '%-10s %-40s %4d s' "${release_name[$release]}" "$name" $((SECONDS - start)))")
 }
 
 make_root() {
-  rmdir "$root"
-  mmdebstrap --quiet --variant=apt bookworm "$root"
+  mmdebstrap --quiet --variant=apt "$release" "$root"
   # Clean clones: what is committed, nothing else; one for root and one
   # for the normal user, who owns it.
   git clone --quiet "$repo" "$root/root/logtable"
@@ -172,6 +188,72 @@ tests_line() {
   echo "as $as: $(grep -c . <<<"$skipped") tests skipped${skipped:+ (tests that need real root)}"
 }
 
+# Quick-start line 1 and the Install section's line for a user, as the
+# user, in the clone where line 2 ran; then the program from ~/.local.
+user_install() {
+  echo_line "$program_line" "$user"
+  in_root "$user" "cd logtable && $program_line"
+  echo_line "$user_install_line" "$user"
+  in_root "$user" "cd logtable && $user_install_line"
+  in_root "$user" 'cd "$(mktemp -d)" && ~/.local/bin/logtable 2048 65535 &&
+    cmp logarithm.txt ~/logtable/tests/fixtures/logarithm_2048_65535.txt &&
+    test -f ~/.local/share/man/man1/logtable.1 && test -f ~/.local/share/logtable/arduino/meter/meter.ino &&
+    echo "the program, its manual page and the firmware files are in ~/.local"'
+}
+
+# The README's program for each way in, built as its lines say, as the
+# user in a folder of its own, against the installed package: between
+# "<!-- way in: WAY FILE -->" and "<!-- end way in -->", the first fenced
+# block is FILE, the second the lines.
+ways_in() {
+  local ways=$root/home/$user/ways-in way
+  rm -rf "$ways"
+  mkdir "$ways"
+  git show HEAD:README.md | awk -v dir="$ways" '
+      index($0, "<!-- way in: ") == 1 { split(substr($0, 14), w, " "); way = dir "/" w[1]; file = w[2]
+                                         system("mkdir " way); block = 0; next }
+      way && $0 == "<!-- end way in -->" { way = ""; next }
+      way && /^```/ { if (inside) block++; inside = !inside; next }
+      way && inside { print > (way "/" (block == 0 ? file : "lines.sh")) }'
+  chown -R --reference="$root/home/$user" "$ways"
+  local count=0
+  for way in "$ways"/*/; do
+    way=$(basename "$way")
+    echo "$way: $(cd "$ways/$way" && ls | grep -vx lines.sh), then"
+    sed 's/^/$ /' "$ways/$way/lines.sh"
+    in_root "$user" "cd ways-in/$way && bash -e lines.sh" ||
+      { echo "fresh machine: the README's $way program did not build as written" >&2; return 1; }
+    count=$((count + 1))
+  done
+  ((count == 2)) || { echo "fresh machine: $count README programs, not 2 (avra, avr-gcc)" >&2; return 1; }
+  echo "the README's programs for avra and avr-gcc build against the package"
+}
+
+# Each example's meter lines as the user, in a new folder, with the
+# examples the package installed (path/to/examples/FOLDER is
+# /usr/share/logtable/FOLDER), and what simavr prints against the lines
+# its README shows.
+meters() {
+  local example lines shown sent
+  for example in avr avr-gcc arduino; do
+    lines=$(awk -v start="<!-- meter: $example -->" '
+        $0 == start { on = 1; next } on && $0 == "<!-- end meter -->" { exit }
+        on && !/^```/ && NF { print }' <(git show "HEAD:examples/$example/README.md"))
+    shown=$(awk -v start="<!-- meter output: $example -->" '
+        $0 == start { on = 1; next } on && $0 == "<!-- end meter output -->" { exit }
+        on && !/^```/ && NF { print }' <(git show "HEAD:examples/$example/README.md"))
+    [[ -n $lines && -n $shown ]] || { echo "examples/$example/README.md: no meter lines" >&2; return 1; }
+    lines=${lines//path\/to\/examples/\/usr\/share\/logtable}
+    echo_line "${lines//$'\n'/$'\n'$ }" "$user"
+    sent=$(in_root "$user" "cd \"\$(mktemp -d)\" && set -e && $lines" 2>&1 >/dev/null |
+             sed 's/\x1b\[[0-9;]*m//g' | grep -E '^[0-9]+: ') ||
+      { echo "fresh machine: the $example meter lines failed" >&2; return 1; }
+    [[ $sent == "$shown" ]] || {
+      echo "fresh machine: the $example meter sent" >&2; printf '%s\n' "$sent" >&2; return 1; }
+    echo "examples/$example: the meter prints the $(wc -l <<<"$sent") lines its README shows"
+  done
+}
+
 # The library package, used by the consumer project of the package test.
 dev_package() {
   in_root root "cd /root/logtable && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./build/package/logtable-dev_*.deb &&
@@ -179,23 +261,33 @@ dev_package() {
            cmake --build /tmp/consumer >/dev/null && /tmp/consumer/consumer && echo 'find_package(logtable) works'"
 }
 
-step "Debian 12 root (mmdebstrap --variant=apt bookworm), clones for root and $user"
-timed "root, user and clones" make_root
-step "tools/install-deps.sh --tests as $user, without sudo"
-timed "install-deps.sh without sudo" no_sudo
-step "README Install, the Debian package (root)"
-timed "package tools, build, install" package_line
-step "README quick start, line 1 (root)"
-timed "README line 1 (program)" program_line
-step "README Install, from the build (root)"
-timed "install from the build" install_line
-step "README quick start, line 2 (root)"
-timed "README line 2 (root)" tests_line root '^$'
-step "README quick start, line 2 ($user)"
-timed "README line 2 ($user)" tests_line "$user" '^$|(^|/)RootOnly'
-step "the library package"
-timed "library package" dev_package
+for release in "${releases[@]}"; do
+  root=$work/$release
+  step "a new root (mmdebstrap --variant=apt $release), clones for root and $user"
+  timed "root, user and clones" make_root
+  step "tools/install-deps.sh --tests as $user, without sudo"
+  timed "install-deps.sh without sudo" no_sudo
+  step "README Install, the Debian package (root)"
+  timed "package tools, build, install" package_line
+  step "README quick start, line 1 (root)"
+  timed "README line 1 (program)" program_line
+  step "README Install, from the build (root)"
+  timed "install from the build" install_line
+  step "README quick start, line 2 (root)"
+  timed "README line 2 (root)" tests_line root '^$'
+  step "README quick start, line 2 ($user)"
+  timed "README line 2 ($user)" tests_line "$user" '^$|(^|/)RootOnly'
+  step "README quick start, line 1, and Install for a user ($user)"
+  timed "README line 1, install into ~/.local" user_install
+  step "the README's programs for each way in ($user, the package)"
+  timed "README ways in" ways_in
+  step "the examples' meter lines ($user, the package)"
+  timed "examples' meter lines" meters
+  step "the library package"
+  timed "library package" dev_package
+  [[ ${KEEP_ROOT:-0} == 1 ]] || rm -rf "$root"
+done
 
-step "fresh machine: all passed"
+printf '\n== fresh machine: all passed\n'
 printf '%s\n' "${timings[@]}"
 rm -f "$log"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs with apt-get (Debian 12) what building logtable needs; with
+# Installs with apt-get (Debian 12 or 13) what building logtable needs; with
 # --tests also everything the test suite uses, so that no test is skipped;
 # with --package what building the Debian packages needs (.ci/package.sh);
 # with --ci all of these and the hardening and CI tools that .ci/run uses.
