@@ -19,6 +19,7 @@
 #include "logtable/c_header_writer.hpp"
 #include "logtable/lookup.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 #include "table_tests.hpp"
 
@@ -105,16 +106,16 @@ std::string compiler_name(const testing::TestParamInfo<Compiler>& info) { return
 
 INSTANTIATE_TEST_SUITE_P(Compilers, HeaderCompiles, testing::ValuesIn(compilers), compiler_name);
 
-// A part and the routine's size on it, in flash words, as the README
-// gives them: the multiplier form and the shift-and-add one.
+// A part, and its column in examples/avr/README.md's table of flash
+// words: the multiplier form and the shift-and-add one.
 struct Part {
     const char* mmcu;
-    std::size_t routine_words;
+    std::size_t column;
 };
 
 void PrintTo(const Part& p, std::ostream* out) { *out << p.mmcu; }
 
-const Part parts[] = {{"atmega328p", 67}, {"attiny4313", 68}};
+const Part parts[] = {{"atmega328p", 1}, {"attiny4313", 2}};
 
 // "ADDRESS SIZE TYPE NAME" lines of avr-nm -S, by name; a name defined
 // twice is kept twice.
@@ -164,7 +165,10 @@ TEST_P(LinkedProgram, HoldsEachTableOnceAndTheRoutineInItsWords) {
     const auto symbols = sized_symbols(nm.out);
     const auto routine = symbols.equal_range("log10lookup");
     ASSERT_EQ(std::distance(routine.first, routine.second), 1);
-    EXPECT_EQ(routine.first->second.second, 2U * part.routine_words) << "bytes of log10lookup";
+    const auto words = avrtest::table_row(avrtest::readme("examples/avr/README.md"), "flash words", "the routine");
+    ASSERT_GT(words.size(), part.column) << "no words of the routine in examples/avr/README.md";
+    EXPECT_EQ(std::vector<double>{static_cast<double>(routine.first->second.second) / 2}, avrtest::numbers_in(words[part.column]))
+        << "words of log10lookup";
 
     const auto objcopy = run_process({"avr-objcopy", "-O", "binary", "-j", ".text", "program.elf", "program.bin"},
                                      dir.path());

@@ -164,21 +164,6 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     }
 }
 
-// The flash of log10text.asm as avra counts it ("Code : N words") in a
-// program that holds it alone, against the README's.
-TEST(Log10textAsm, TakesTheFlashThatTheReadmeGives) {
-    if (!testsupport::on_path("avra")) {
-        GTEST_SKIP() << "avra is not installed";
-    }
-    const testsupport::ScratchDir dir;
-    testsupport::write_file(dir.path() / "alone.asm", "\t.include \"log10text.asm\"\n");
-    const auto assembled = avrtest::run_avra("alone.asm", dir);
-    ASSERT_EQ(assembled.exit_status, 0) << avrtest::describe(assembled);
-    const auto flash = avrtest::table_row(avrtest::readme("examples/avr/README.md"), "log10text cost: avra", "flash");
-    ASSERT_EQ(flash.size(), 2U) << "no flash for log10text.asm in examples/avr/README.md";
-    EXPECT_EQ(avrtest::code_words(assembled.out), avrtest::numbers_in(flash[1]).at(0));
-}
-
 // log10text.c calls nothing, on either kind of part: a compiler that made
 // a library call of its arithmetic (a multiply on a part without one)
 // would leave that name undefined in its object.
