@@ -240,8 +240,9 @@ TEST_P(WindowsProgram, AFullDiskKeepsTheEarlierFile) {
     // alone, and the Wine server opens the files for the program: one that
     // a test beside this one started outside would open them beneath the
     // mount. A prefix of this case's own (hard links, rebuilt each run)
-    // makes Wine start a server of its own, here.
-    const fs::path prefix = fs::path(LOGTABLE_WINE_PREFIX).concat("-full-disk");
+    // makes Wine start a server of its own, here; one a program, since the
+    // cases of both programs run side by side.
+    const fs::path prefix = fs::path(LOGTABLE_WINE_PREFIX).concat(std::string("-full-disk-") + program.name);
     fs::remove_all(prefix);
     fs::copy(LOGTABLE_WINE_PREFIX, prefix,
              fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::create_hard_links);
