@@ -24,16 +24,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 user=tester
+# The commit checked: the one checked out when this starts, whatever
+# happens to the tree meanwhile.
+commit=$(git rev-parse HEAD)
 
 # One line of shell between "<!-- MARKER -->" and the next
 # "<!-- end KIND -->" (KIND the marker's word before the colon), code fences
-# left out, from the README of the commit that the root gets a clone of.
+# left out, from the README of the commit that the roots get clones of.
 readme_line() {
   local lines
   lines=$(awk -v start="<!-- $1 -->" -v end="<!-- end ${1%%:*} -->" '
       $0 == start { on = 1; next }
       on && $0 == end { exit }
-      on && !/^```/ && NF { print }' <(git show HEAD:README.md))
+      on && !/^```/ && NF { print }' <(git show "$commit:README.md"))
   if [[ -z $lines || $(wc -l <<<"$lines") -ne 1 ]]; then
     echo "README.md: no single line \"$1\"" >&2
     return 1
@@ -122,9 +125,11 @@ make_root() {
   mmdebstrap --quiet --variant=apt "$release" "$root"
   # Clean clones: what is committed, nothing else; one for root and one
   # for the normal user, who owns it.
-  git clone --quiet "$repo" "$root/root/logtable"
+  git clone --quiet --no-checkout "$repo" "$root/root/logtable"
+  git -C "$root/root/logtable" checkout --quiet --detach "$commit"
   in_root root "useradd --create-home --user-group --shell /bin/bash $user"
-  git clone --quiet "$repo" "$root/home/$user/logtable"
+  git clone --quiet --no-checkout "$repo" "$root/home/$user/logtable"
+  git -C "$root/home/$user/logtable" checkout --quiet --detach "$commit"
   chown -R --reference="$root/home/$user" "$root/home/$user/logtable"
 }
 
@@ -209,7 +214,7 @@ ways_in() {
   local ways=$root/home/$user/ways-in way
   rm -rf "$ways"
   mkdir "$ways"
-  git show HEAD:README.md | awk -v dir="$ways" '
+  git show "$commit:README.md" | awk -v dir="$ways" '
       index($0, "<!-- way in: ") == 1 { split(substr($0, 14), w, " "); way = dir "/" w[1]; file = w[2]
                                          system("mkdir " way); block = 0; next }
       way && $0 == "<!-- end way in -->" { way = ""; next }
@@ -238,10 +243,10 @@ meters() {
   for example in avr avr-gcc arduino; do
     lines=$(awk -v start="<!-- meter: $example -->" '
         $0 == start { on = 1; next } on && $0 == "<!-- end meter -->" { exit }
-        on && !/^```/ && NF { print }' <(git show "HEAD:examples/$example/README.md"))
+        on && !/^```/ && NF { print }' <(git show "$commit:examples/$example/README.md"))
     shown=$(awk -v start="<!-- meter output: $example -->" '
         $0 == start { on = 1; next } on && $0 == "<!-- end meter output -->" { exit }
-        on && !/^```/ && NF { print }' <(git show "HEAD:examples/$example/README.md"))
+        on && !/^```/ && NF { print }' <(git show "$commit:examples/$example/README.md"))
     [[ -n $lines && -n $shown ]] || { echo "examples/$example/README.md: no meter lines" >&2; return 1; }
     lines=${lines//path\/to\/examples/\/usr\/share\/logtable}
     echo_line "${lines//$'\n'/$'\n'$ }" "$user"
