@@ -119,7 +119,7 @@ timed() {
   local name=$1 start=$SECONDS; shift
   "$@"
   timings+=("$(printf '%-10s %-40s %4d s' "${release_name[$release]}" "$name" $((SECONDS - start)))")
-  echo "-- $name: $((SECONDS - start)) s"
+  echo "== $name: $((SECONDS - start)) s"
 }
 
 make_root() {
