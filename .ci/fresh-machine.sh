@@ -123,7 +123,8 @@ timed() {
 }
 
 make_root() {
-  mmdebstrap --quiet --variant=apt "$release" "$root"
+  # passwd, for useradd, which Debian 13's minimal root leaves out.
+  mmdebstrap --quiet --variant=apt --include=passwd "$release" "$root"
   # Clean clones: what is committed, nothing else; one for root and one
   # for the normal user, who owns it.
   git clone --quiet --no-checkout "$repo" "$root/root/logtable"
