@@ -15,7 +15,7 @@ set -euo pipefail
 build=(cmake make g++)
 tests=(libgtest-dev python3 avra binutils simavr gcc-avr avr-libc binutils-avr arduino-mk arduino-core-avr arduino-builder unzip libsimavr-dev
        g++-mingw-w64-x86-64 wine wine64
-       strace man-db mandoc xfsprogs bindfs fuse3 acl)
+       strace man-db mandoc xfsprogs e2fsprogs bindfs fuse3 acl)
 package=(build-essential debhelper dpkg-dev fakeroot lintian)
 ci=(clang libclang-rt-14-dev clang-tidy cppcheck mmdebstrap git)
 
