@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -39,18 +40,26 @@ std::ostream& operator<<(std::ostream& out, const Cycles& c) { return out << c.f
 
 // A part, and its column in the README's table of the helpers' cost:
 // cycles of a call, rcall and ret included, fewest and most over the cases
-// of meter_sequences.h; and the flash of each helper's object (avr-gcc 5.4
-// -Os), the routines it calls not counted.
+// of meter_sequences.h; and the flash of each helper's object (-Os), the
+// routines it calls not counted.
 struct Part {
     const char* name;
     const char* core;  // simavr -m, avr-gcc -mmcu
     std::size_t column;
 };
 
-// The numbers of the part's cell in the row of the table after
-// "<!-- meter helpers -->" in examples/avr-gcc/README.md.
+// The table after "<!-- meter helpers: avr-gcc VERSION -->" in
+// examples/avr-gcc/README.md, for the avr-gcc installed: what that
+// compiler makes of the C.
+std::string figures_marker() { return "meter helpers: avr-gcc " + avrtest::avr_gcc_version(); }
+
+bool figures_published() {
+    return !avrtest::table_row(avrtest::readme("examples/avr-gcc/README.md"), figures_marker(), "").empty();
+}
+
+// The numbers of the part's cell in the row of that table.
 std::vector<double> published(const Part& part, const std::string& label) {
-    const auto cells = avrtest::table_row(avrtest::readme("examples/avr-gcc/README.md"), "meter helpers", label);
+    const auto cells = avrtest::table_row(avrtest::readme("examples/avr-gcc/README.md"), figures_marker(), label);
     EXPECT_GT(cells.size(), part.column) << "no row " << label;
     return cells.size() > part.column ? avrtest::numbers_in(cells[part.column]) : std::vector<double>{};
 }
@@ -182,6 +191,14 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     std::snprintf(end_line, sizeof end_line, "END %02X", static_cast<unsigned>(METER_CASES));
     EXPECT_EQ(lines[at], end_line);
 
+    if (!figures_published()) {
+        std::printf("avr-gcc %s, for which examples/avr-gcc/README.md gives no figures: peak %ld to %ld, "
+                    "smooth %ld to %ld, mean square %ld to %ld, RMS level %ld to %ld cycles\n",
+                    avrtest::avr_gcc_version().c_str(), cycles[METER_PEAK].fewest, cycles[METER_PEAK].most,
+                    cycles[METER_SMOOTH].fewest, cycles[METER_SMOOTH].most, cycles[METER_RMS].fewest,
+                    cycles[METER_RMS].most, rms_level.fewest, rms_level.most);
+        return;
+    }
     EXPECT_EQ(cycles[METER_PEAK], published_cycles(part, "`meter_peak_update`, cycles"));
     EXPECT_EQ(cycles[METER_SMOOTH], published_cycles(part, "`meter_smooth_update`, cycles (shifts 0 to 15)"));
     EXPECT_EQ(cycles[METER_RMS], published_cycles(part, "`meter_rms_update`, cycles (shifts 0 to 31)"));
