@@ -65,6 +65,20 @@ TEST_P(CHeaderText, IsAGuardedHeaderWithLfLineEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CHeaderText, testing::ValuesIn(testsupport::table_pairs()), testsupport::pair_name);
 
+// The symbols as C reads them, each with the comment of its .equ line in
+// the include file, the words spaced out.
+TEST(CHeaderSymbols, AreDefinedWithTheirComments) {
+    const std::string text = logtable::c_header_text(testsupport::params_of(2048, 30000));
+    const std::string symbols = "#define log10rm 2048 /* x value for y = 0 dB */\n"
+                                "#define log10rs0 2 /* table 0 step */\n"
+                                "#define log10rr0 64 /* table 0 max */\n"
+                                "#define log10rs1 16 /* table 1 step */\n"
+                                "#define log10rr1 1280 /* table 1 max */\n"
+                                "#define log10rr2 30000 /* table 2 max */\n";
+    EXPECT_NE(text.find("#define LOGARITHM_H\n\n" + symbols + "\n#ifdef __ASSEMBLER__\n"), std::string::npos)
+        << text.substr(0, 1200);
+}
+
 TEST(WriteCHeader, WritesTheTextToTheStream) {
     const TableParams params = testsupport::params_of(2048, 65535);
     const std::string written =
