@@ -7,6 +7,8 @@
  *     int16_t log10power(uint32_t p);
  *
  * p = 0 gives -32768; every p from 1 up gets its level, above dbmax^2 too.
+ * The constants that carry db0 are worked out from log10rm as the file is
+ * assembled.
  * Changes r0, r18 to r27, r30, r31 and SREG, all free for a called
  * function to change; r1 is zero on return. No RAM beyond the return
  * address. The form is picked by the part: mul where avr-gcc defines
@@ -29,19 +31,36 @@
 #error "log10power: table 1 is not x = 64, 80, ..."
 #endif
 
-/* The octaves in 1/65536 dB: p = W * 4^m with W in 4096..16383 adds
- * K(m) = PW_K0 + m * PW_KSTEP, that is (2m - 6) * 10*log10(2) dB and
- * 0.75 units (0.5 that rounds, 0.25 that centres the error). The byte k
- * that leads p (3 for bits 24..31) and the pair j of bits that leads it
- * give m = 4k - 6 + j. */
-#define PW_K0 (-1183506)
+/* The constants in 1/65536 dB: p = W * 4^m with W in 4096..16383 adds
+ * K(m) = PW_KSTEP * m + PW_KDB0, that is (2m + 4) * 10*log10(2) dB less
+ * 10*log10(db0) dB, and 0.85 units (0.5 that rounds, 0.35 that centres the
+ * error). The byte k that leads p (3 for bits 24..31) and the pair j of
+ * bits that leads it give m = 4k - 6 + j.
+ *
+ * PW_KDB0 is worked out here, in integers (32 bits suffice; every
+ * expression in brackets, since as and C order their operators
+ * differently): db0 = 2^n * f with f in 1..2; 10*log10(2^n) dB is n *
+ * 197283; 10*log10(f) dB is 65536 * 10/ln(10) * ln(f), with ln(f) =
+ * 2 atanh(s), s = (f - 1) / (f + 1), to s^7 in 16 fraction bits. */
 #define PW_KSTEP 394566
-#define PW_K(k, j) (PW_K0 + (4 * (k) - 6 + (j)) * PW_KSTEP)
+#define PW_ROUNDING 218
+	.set	PW_N, 10 + (((log10rm >> 11) + 65535) >> 16) + (((log10rm >> 12) + 65535) >> 16) + (((log10rm >> 13) + 65535) >> 16) + (((log10rm >> 14) + 65535) >> 16) + (((log10rm >> 15) + 65535) >> 16)
+	.set	PW_NUM, (log10rm - (1 << PW_N)) << 16
+	.set	PW_DEN, log10rm + (1 << PW_N)
+	.set	PW_Q, PW_NUM / PW_DEN
+	.set	PW_S, PW_Q + ((2 * (PW_NUM - (PW_Q * PW_DEN))) / PW_DEN)
+	.set	PW_U, ((PW_S * PW_S) + 32768) >> 16
+	.set	PW_H5, 13107 + (((PW_U * 9362) + 32768) >> 16)
+	.set	PW_H3, 21845 + (((PW_U * PW_H5) + 32768) >> 16)
+	.set	PW_H1, 65536 + (((PW_U * PW_H3) + 32768) >> 16)
+	.set	PW_LN, ((PW_S * PW_H1) + 16384) >> 15
+	.set	PW_LOG, (4 * PW_LN) + (((PW_LN * 22475) + 32768) >> 16)
+	.set	PW_KDB0, (197283 * (4 - PW_N)) - PW_LOG + PW_ROUNDING
+#define PW_K(k, j) (PW_KDB0 + ((4 * (k) - 6 + (j)) * PW_KSTEP))
 
 /* Table 1 holds x = 64 + 16 i; W / 16 lies between entries Wh - 4 and
  * Wh - 3 (Wh the high byte of W), at Wl / 256 of the way. */
 #define PW_ENTRY_MINUS_4 (TLog10p2 - 8)
-#define PW_REFERENCE (TLog10p2 + 2 * ((1024 - 64) / 16)) /* x = 1024 */
 
 /* Sets K(m) for byte k, pair j and goes on to the lookup. */
 .macro	pw_octaves k, j
@@ -235,8 +254,7 @@ log10power:
 
 .Llookup:
 	/* e0 = entry Wh - 4 in r25:r24, d = e1 - e0 in r21 (35 to 135
-	 * units: the low bytes suffice), then r23:r22 = the entry of x = 1024,
-	 * which carries db0. */
+	 * units: the low bytes suffice). */
 	lsl	r27
 	mov	r30, r27
 	ldi	r31, 0
@@ -246,14 +264,8 @@ log10power:
 	lpm	r25, Z+
 	lpm	r21, Z
 	sub	r21, r24
-	ldi	r30, lo8(PW_REFERENCE)
-	ldi	r31, hi8(PW_REFERENCE)
-	lpm	r22, Z+
-	lpm	r23, Z
-	add	r24, r22
-	adc	r25, r23
-	/* y = ((e0 + r) * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction
-	 * byte; the level is r25:r24. */
+	/* y = (e0 * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction byte;
+	 * the level is r25:r24. */
 #ifdef __AVR_HAVE_MUL__
 	mul	r21, r26
 	add	r24, r1

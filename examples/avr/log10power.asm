@@ -18,7 +18,8 @@
 ; adds. Both give the same level for every p; only the time differs.
 ;
 ; Include logarithm.txt (in the code segment) before this file: the routine
-; reads table 1 (TLog10p2) and nothing else, so it fits any db0 and dbmax.
+; reads table 1 (TLog10p2) and log10rm, from which it works out the
+; constants that carry db0 as it is assembled, so it fits any db0 and dbmax.
 ; README.md beside this file gives the algorithm, the error and the
 ; cycles of each way through it.
 
@@ -30,24 +31,40 @@
 .error "log10power: table 1 is not x = 64, 80, ..."
 .endif
 
-; The octaves in 1/65536 dB: p = W * 4^m with W in 4096..16383 adds
-; K(m) = PW_K0 + m * PW_KSTEP, that is (2m - 6) * 10*log10(2) dB and
-; 0.75 units (0.5 that rounds, 0.25 that centres the error). The byte k
-; that leads p (3 for bits 24..31) and the pair j of bits that leads it
-; give m = 4k - 6 + j.
-.equ	PW_K0 = -1183506
+; The constants in 1/65536 dB: p = W * 4^m with W in 4096..16383 adds
+; K(m) = PW_KSTEP * m + PW_KDB0, that is (2m + 4) * 10*log10(2) dB less
+; 10*log10(db0) dB, and 0.85 units (0.5 that rounds, 0.35 that centres the
+; error). The byte k that leads p (3 for bits 24..31) and the pair j of
+; bits that leads it give m = 4k - 6 + j.
+;
+; PW_KDB0 is worked out here, in 32-bit integers: db0 = 2^n * f with f in
+; 1..2; 10*log10(2^n) dB is n * 197283; 10*log10(f) dB is 65536 *
+; 10/ln(10) * ln(f), with ln(f) = 2 atanh(s), s = (f - 1) / (f + 1), to
+; s^7 in 16 fraction bits.
 .equ	PW_KSTEP = 394566
+.equ	PW_ROUNDING = 218
+.equ	PW_N = 10 + (((log10rm >> 11) + 65535) >> 16) + (((log10rm >> 12) + 65535) >> 16) + (((log10rm >> 13) + 65535) >> 16) + (((log10rm >> 14) + 65535) >> 16) + (((log10rm >> 15) + 65535) >> 16)
+.equ	PW_NUM = (log10rm - (1 << PW_N)) << 16
+.equ	PW_DEN = log10rm + (1 << PW_N)
+.equ	PW_Q = PW_NUM / PW_DEN
+.equ	PW_S = PW_Q + ((2 * (PW_NUM - (PW_Q * PW_DEN))) / PW_DEN)
+.equ	PW_U = ((PW_S * PW_S) + 32768) >> 16
+.equ	PW_H5 = 13107 + (((PW_U * 9362) + 32768) >> 16)
+.equ	PW_H3 = 21845 + (((PW_U * PW_H5) + 32768) >> 16)
+.equ	PW_H1 = 65536 + (((PW_U * PW_H3) + 32768) >> 16)
+.equ	PW_LN = ((PW_S * PW_H1) + 16384) >> 15
+.equ	PW_LOG = (4 * PW_LN) + (((PW_LN * 22475) + 32768) >> 16)
+.equ	PW_KDB0 = (197283 * (4 - PW_N)) - PW_LOG + PW_ROUNDING
 
 ; Table 1 holds x = 64 + 16 i; W / 16 lies between entries Wh - 4 and
-; Wh - 3 (Wh the high byte of W), at Wl / 256 of the way. Byte addresses.
+; Wh - 3 (Wh the high byte of W), at Wl / 256 of the way. A byte address.
 .equ	PW_ENTRY_MINUS_4 = TLog10p2 * 2 - 8
-.equ	PW_REFERENCE = TLog10p2 * 2 + 2 * ((1024 - 64) / 16)	; x = 1024
 
 ; Sets K(m) for byte k (@0), pair j (@1).
 .macro	pw_octaves
-	ldi	r18, low(PW_K0 + (4 * @0 - 6 + @1) * PW_KSTEP)
-	ldi	r19, high(PW_K0 + (4 * @0 - 6 + @1) * PW_KSTEP)
-	ldi	r20, byte3(PW_K0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+	ldi	r18, low(PW_KDB0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+	ldi	r19, high(PW_KDB0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+	ldi	r20, byte3(PW_KDB0 + (4 * @0 - 6 + @1) * PW_KSTEP)
 .endmacro
 
 	; Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
@@ -230,8 +247,7 @@ pw_k0j3:
 
 pw_lookup:
 	; e0 = entry Wh - 4 in r25:r24, d = e1 - e0 in r21 (35 to 135
-	; units: the low bytes suffice), then r23:r22 = the entry of x = 1024,
-	; which carries db0.
+	; units: the low bytes suffice).
 	lsl	r27
 	mov	r30, r27
 	ldi	r31, 0
@@ -241,14 +257,8 @@ pw_lookup:
 	lpm	r25, Z+
 	lpm	r21, Z
 	sub	r21, r24
-	ldi	r30, low(PW_REFERENCE)
-	ldi	r31, high(PW_REFERENCE)
-	lpm	r22, Z+
-	lpm	r23, Z
-	add	r24, r22
-	adc	r25, r23
-	; y = ((e0 + r) * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction
-	; byte; the level is r25:r24.
+	; y = (e0 * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction byte;
+	; the level is r25:r24.
 .if !PW_SHIFT_ADD
 	mul	r21, r26
 	add	r24, r1

@@ -19,7 +19,7 @@ namespace {
 using logtable::TableParams;
 
 // The bound that examples/avr/README.md and the header state.
-constexpr long double worst_db = 0.0049L;
+constexpr long double worst_db = 0.0045L;
 
 long double level_db(std::uint32_t p, int db0) {
     return 10.0L * std::log10(static_cast<long double>(p) / (static_cast<long double>(db0) * db0));

@@ -22,12 +22,12 @@ inline constexpr std::int16_t log10power_of_zero = -32768;
 //       the bits shifted out dropped;
 //   e0, e1 = the table 1 entries at x = W / 16 rounded down to a multiple
 //       of 16 and the next; t = W & 255, the way from one to the other;
-//   r = the table 1 entry at x = 1024 (20*log10(1024 / db0));
-//   y = floor(((e0 + r) * 256 + t * (e1 - e0)) / 2) + K(m), in 1/65536 dB;
+//   y = floor((e0 * 256 + t * (e1 - e0)) / 2) + K(m), in 1/65536 dB;
 //   level = floor(y / 256).
-// K(m) holds the octaves: (2m - 6) * 10*log10(2) dB, plus 0.75 units
-// (half a unit that rounds, 0.25 that centres the error: the line between
-// entries and the dropped bits only ever read low).
+// K(m) is (2m + 4) * 10*log10(2) dB - 10*log10(db0) dB, worked out when
+// the routine is assembled, plus 0.85 units (half a unit that rounds, 0.35
+// that centres the error: the line between entries and the dropped bits
+// only ever read low).
 std::int16_t log10power(const LookupTables& tables, std::uint32_t p);
 
 // The same for one p, making the tables first: for many p, make the
