@@ -238,6 +238,24 @@ void expect_published_cycles(const Chip& chip, const TableParams& params, const 
     }
 }
 
+// The figures above are examples/avr/README.md's table of cycles: for the
+// ATmega328P the cycles of every x of a table, for the ATtiny4313 the
+// worst case and, in brackets, the fewest and the worst.
+TEST(LookupCycles, AreTheReadmes) {
+    const std::string readme = avrtest::readme("examples/avr/README.md");
+    for (std::size_t table = 0; table < 3; ++table) {
+        const auto cells = avrtest::table_row(readme, "lookup cycles", std::to_string(table));
+        ASSERT_EQ(cells.size(), 4U) << "no row for table " << table << " in examples/avr/README.md";
+        EXPECT_EQ(avrtest::numbers_in(cells[2]), (std::vector<double>{double(atmega328p.fewest_cycles[table])}))
+            << "ATmega328P, table " << table;
+        EXPECT_EQ(avrtest::numbers_in(cells[3]),
+                  (std::vector<double>{double(attiny4313.worst_cycles[table]),
+                                       double(attiny4313.fewest_cycles[table]),
+                                       double(attiny4313.worst_cycles[table])}))
+            << "ATtiny4313, table " << table;
+    }
+}
+
 // One simulation a case (the slow part), checked twice: each level against
 // the host-side lookup, each call's cycles against the published figures;
 // the failure messages say which.
