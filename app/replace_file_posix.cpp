@@ -3,37 +3,52 @@
 //
 // - Who may replace it: an earlier file that the running user could not
 //   open for writing (faccessat with the effective ids, so root still may)
-//   is left alone. A link, FIFO or device of that name is replaced, never
-//   followed or opened.
+//   is left alone. A symbolic link of that name is the name itself: it is
+//   replaced, never followed, whatever it points to. A FIFO or device of
+//   that name is replaced, never opened.
+// - The directory: it is opened before anything is created, for the fsync
+//   that puts the rename on storage; one that can't be opened, or that is
+//   append-only or immutable (Linux file flags: a temporary file could
+//   neither be renamed nor removed there), is a failure to create.
 // - The new file's mode: the temporary file is created with 0666, so the
 //   system applies the umask or the directory's default ACL, as for any
 //   new file. Only a regular earlier file that the running user owns hands
 //   on its permission bits (never setuid, setgid or sticky). Where the
 //   file system keeps no modes, fchmod fails and the new file keeps the
 //   mode it was created with; that is no failure.
+// - Leftovers: each run holds an exclusive flock on its temporary file
+//   until the rename. A later run removes a file of a temporary name only
+//   when it can take that lock and the name still holds the file it
+//   locked: what a killed run left, never what a live one is writing. A
+//   run's file can be taken for a dead one's only between its creation
+//   and its lock; a run that then finds its name gone or its file locked
+//   tries the next name. Where flock is not supported nothing is removed.
 // - Signals: until the rename, every signal whose default action ends the
-//   program and that can be caught removes the temporary file and then
-//   takes its usual effect; a signal the caller ignores stays ignored.
-//   SIGXFSZ is ignored, so that a file-size limit is an ordinary write
-//   error.
-// - The rename is put on storage by an fsync of the directory, opened
-//   before anything is created: a directory that can't be opened for that
-//   is a failure to create the file.
+//   program (Term or Core), the real-time ones included, removes the
+//   temporary file and then takes its usual effect; a signal the caller
+//   ignores stays ignored. (SIGXFSZ is ignored from the start of the run.)
 // - Descriptors 0 to 2 that are closed are opened on /dev/null first, so
 //   the temporary file never takes a standard stream's number.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include "replace_file.hpp"
+#include "temp_name.hpp"
 
 namespace logtable {
 namespace {
@@ -45,33 +60,39 @@ char temp_name[256];
 std::atomic<bool> temp_pending{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads temp_pending");
 
-// Names tried before giving up: ".NAME.0", ".NAME.1", ... The first free
-// one is taken; one is in use while a run is under way, or left by a run
-// that was killed.
-constexpr unsigned temp_attempts = 1000;
-
-// The current directory, open from the start for the fsync after the
-// rename.
+// The current directory, open for the fsync after the rename, and a
+// second descriptor of the temporary file that holds its lock after the
+// stream is closed, up to the rename.
 int directory = -1;
+int lock_holder = -1;
 
 // The stream's buffer, static: no allocation, and no fstat for its size.
 char stream_buffer[8192];
 
-// The signals that end the program by default and can be caught.
-constexpr int fatal_signals[] = {SIGALRM, SIGHUP,  SIGINT,    SIGPIPE, SIGQUIT, SIGTERM,
+// The signals whose default action ends the program and that can be
+// caught, but for the real-time ones (SIGRTMIN to SIGRTMAX, known only at
+// run time) and SIGXFSZ, which the run ignores.
+constexpr int fatal_signals[] = {
+    SIGABRT, SIGALRM, SIGBUS,  SIGFPE,  SIGHUP,    SIGILL,  SIGINT,  SIGPIPE, SIGPROF, SIGQUIT,
+    SIGSEGV, SIGSYS,  SIGTERM, SIGTRAP, SIGUSR1,   SIGUSR2, SIGVTALRM, SIGXCPU,
 #ifdef SIGPOLL
-                                 SIGPOLL,
+    SIGPOLL,
+#elif defined(SIGIO)
+    SIGIO,
 #endif
-                                 SIGPROF, SIGVTALRM, SIGXCPU, SIGUSR1, SIGUSR2};
-
-sigset_t fatal_signal_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int sig : fatal_signals) {
-        sigaddset(&set, sig);
-    }
-    return set;
-}
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 void remove_temp_and_die(int sig) {
     if (temp_pending.load()) {
@@ -82,34 +103,47 @@ void remove_temp_and_die(int sig) {
     raise(sig);
 }
 
-// Called with the fatal signals held: a signal that the caller ignores
-// and that comes while its handler is briefly installed stays pending,
-// and is discarded when SIG_IGN is put back.
+void catch_signal(int sig, const struct sigaction& action) {
+    struct sigaction old = {};
+    if (sigaction(sig, &action, &old) == 0 && old.sa_handler == SIG_IGN) {
+        sigaction(sig, &old, nullptr);
+    }
+}
+
+// Called with every signal held (SignalsHeld): a signal that the caller ignores and
+// that comes while its handler is briefly installed stays pending, and is
+// discarded when SIG_IGN is put back.
 void catch_fatal_signals() {
     struct sigaction action = {};
     action.sa_handler = remove_temp_and_die;
     action.sa_flags = static_cast<int>(SA_RESETHAND);
-    action.sa_mask = fatal_signal_set();
+    sigfillset(&action.sa_mask);
     for (const int sig : fatal_signals) {
-        struct sigaction old = {};
-        if (sigaction(sig, &action, &old) == 0 && old.sa_handler == SIG_IGN) {
-            sigaction(sig, &old, nullptr);
-        }
+        catch_signal(sig, action);
     }
-    signal(SIGXFSZ, SIG_IGN);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        catch_signal(sig, action);
+    }
+#endif
 }
 
-// The fatal signals are held back while temp_pending changes together
-// with the file. Plain calls rather than a guard object: the program links
-// no unwinding code.
-sigset_t hold_fatal_signals() {
-    const sigset_t set = fatal_signal_set();
-    sigset_t saved;
-    sigprocmask(SIG_BLOCK, &set, &saved);
-    return saved;
-}
+// Every signal held back while the guard lives, so that temp_pending
+// changes together with the file.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
-void release_fatal_signals(const sigset_t& saved) { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+private:
+    sigset_t saved_;
+};
 
 bool open_standard_descriptors() {
     pollfd standard[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
@@ -123,35 +157,110 @@ bool open_standard_descriptors() {
     });
 }
 
-// Creates the first free temporary file for `name`, exclusively, and
-// returns its descriptor, or -1.
+// An earlier file the running user may not write to. A link is the name,
+// and may always be replaced.
+bool write_protected(const char* name, const struct stat& earlier) {
+    return !S_ISLNK(earlier.st_mode) && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0;
+}
+
+// A directory where a file can be created but not renamed or removed.
+bool keeps_every_name(int dir) {
+#if defined(__linux__) && defined(FS_IOC_GETFLAGS)
+    int flags = 0;  // the kernel reads and writes an int, whatever the macro says
+    return ioctl(dir, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#else
+    static_cast<void>(dir);
+    return false;
+#endif
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `path` still names the file open on fd.
+bool still_named(int fd, const char* path) {
+    struct stat held = {};
+    struct stat named = {};
+    return fstat(fd, &held) == 0 && lstat(path, &named) == 0 && same_file(held, named);
+}
+
+// Removes `entry` if it is a regular file that no run holds: its lock is
+// free and the name still holds the file that was locked. Nonblocking, so
+// that a FIFO of that name is not waited on.
+void remove_if_left_over(const char* entry) {
+    const int fd = open(entry, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat st = {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, entry)) {
+        unlink(entry);
+    }
+    close(fd);
+}
+
+void remove_leftovers(const char* name) {
+    DIR* dir = opendir(".");
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (is_temp_name(entry->d_name, name)) {
+            remove_if_left_over(entry->d_name);
+        }
+    }
+    closedir(dir);
+}
+
+// Takes the lock on a temporary file just created. False when another
+// run, taking it for a dead run's, holds the lock or has removed the
+// name. A file system without flock gives no lock, and no run there
+// removes another's file.
+bool lock_new_temp(int fd) {
+    return (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && still_named(fd, temp_name);
+}
+
+// Creates and locks the first free temporary file for `name`,
+// exclusively, and returns its descriptor, or -1.
 int create_temp(const char* name) {
-    const sigset_t saved = hold_fatal_signals();
+    const SignalsHeld held;
     catch_fatal_signals();
     int fd = -1;
-    for (unsigned n = 0; n < temp_attempts && fd < 0; ++n) {
-        const int len = std::snprintf(temp_name, sizeof temp_name, ".%s.%u", name, n);
-        if (len < 0 || static_cast<std::size_t>(len) >= sizeof temp_name) {
+    for (unsigned n = 0; n < temp_name_count && fd < 0; ++n) {
+        if (!format_temp_name(temp_name, sizeof temp_name, name, n)) {
             break;
         }
         fd = open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
+        if (fd >= 0 && !lock_new_temp(fd)) {
+            close(fd);  // the other run removes it
+            fd = -1;
+        }
     }
     temp_pending.store(fd >= 0);
-    release_fatal_signals(saved);
     return fd;
+}
+
+void close_descriptors() {
+    if (lock_holder >= 0) {
+        close(lock_holder);
+        lock_holder = -1;
+    }
+    close(directory);
+    directory = -1;
 }
 
 // After a failure. Should the unlink fail too, the status already tells
 // of the failure, and what is left is not named as the file it was to
-// replace.
+// replace; a later run removes it.
 void remove_temp() {
-    const sigset_t saved = hold_fatal_signals();
-    unlink(temp_name);
-    temp_pending.store(false);
-    release_fatal_signals(saved);
+    {
+        const SignalsHeld held;
+        unlink(temp_name);
+        temp_pending.store(false);
+    }
+    close_descriptors();
 }
 
 }  // namespace
@@ -162,26 +271,31 @@ std::FILE* begin_replacement(const char* name) {
     }
     struct stat earlier = {};
     const bool exists = lstat(name, &earlier) == 0;
-    if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-        return nullptr;  // ENOENT: a link to nothing, which is replaced
+    if (exists && write_protected(name, earlier)) {
+        return nullptr;
     }
     directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
         return nullptr;
     }
+    if (keeps_every_name(directory)) {
+        close_descriptors();
+        return nullptr;
+    }
+    remove_leftovers(name);
     const int fd = create_temp(name);
     if (fd < 0) {
-        close(directory);
+        close_descriptors();
         return nullptr;
     }
     if (exists && S_ISREG(earlier.st_mode) && earlier.st_uid == geteuid()) {
         static_cast<void>(fchmod(fd, earlier.st_mode & 0777));
     }
-    std::FILE* stream = fdopen(fd, "wb");
+    lock_holder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* stream = lock_holder < 0 ? nullptr : fdopen(fd, "wb");
     if (stream == nullptr) {
+        remove_temp();  // before the lock goes with the last descriptor
         close(fd);
-        remove_temp();
-        close(directory);
         return nullptr;
     }
     std::setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
@@ -198,24 +312,22 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
     const bool closed = std::fclose(stream) == 0;
     if (!(written && closed)) {
         remove_temp();
-        close(directory);
         return Finish::write_failed;
     }
-    const sigset_t saved = hold_fatal_signals();
-    const bool renamed = rename(temp_name, name) == 0;
-    if (renamed) {
-        temp_pending.store(false);
+    bool renamed = false;
+    {
+        const SignalsHeld held;
+        renamed = rename(temp_name, name) == 0;
+        temp_pending.store(!renamed);
     }
-    release_fatal_signals(saved);
     if (!renamed) {
         remove_temp();
-        close(directory);
         return Finish::rename_failed;
     }
     // Until the directory is synced the rename may be lost in a crash,
     // and the earlier file come back.
     const bool synced = fsync(directory) == 0;
-    close(directory);
+    close_descriptors();
     return synced ? Finish::replaced : Finish::sync_failed;
 }
 

@@ -31,6 +31,14 @@ Outcome write_output(const OutputFile& output, const TableParams& params) {
     return Outcome::not_written;
 }
 
+// Called first: a file-size limit makes a write fail, the table's or the
+// line's, and never ends the run by a signal.
+void ignore_size_limit_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 // Called before the run's line is printed. The status tells what became
 // of the file, whatever becomes of the line: a reader that has gone must
 // not turn it into SIGPIPE, and a write that fails is not a failure of the
@@ -44,6 +52,7 @@ void ignore_broken_pipe() {
 }  // namespace
 
 int run(int argc, const char* const* argv, const OutputFile& output) {
+    ignore_size_limit_signal();
     const Validation v = validate_arguments(argc - 1, argv + 1);
     const Outcome outcome = v.params ? write_output(output, *v.params) : v.outcome;
     ignore_broken_pipe();

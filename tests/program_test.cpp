@@ -412,6 +412,120 @@ TEST_P(DirectorySyncFails, IsStatusSixWithTheNewTableInPlace) {
 INSTANTIATE_TEST_SUITE_P(Programs, DirectorySyncFails, testing::ValuesIn(kPrograms),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A symbolic link at the name is the name: whatever it points to (itself,
+// a file the user may not write to, nothing the user can reach), it is
+// replaced by the new file, and its target is left as it was. Run as a
+// normal user, for whom the target would stop a write.
+enum class Link { to_itself, to_a_file_the_user_may_not_write, through_a_closed_directory };
+
+struct LinkCase {
+    const char* name;
+    Link link;
+};
+
+class LinkAtTheName : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkAtTheName, IsReplacedNotFollowed) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const fs::path out = dir.path() / "logarithm.txt";
+    fs::path target;
+    switch (GetParam().link) {
+    case Link::to_itself:
+        target = "logarithm.txt";
+        break;
+    case Link::to_a_file_the_user_may_not_write:
+        target = "/etc/passwd";
+        break;
+    case Link::through_a_closed_directory:
+        fs::create_directory(elsewhere.path() / "closed");
+        target = elsewhere.path() / "closed" / "logarithm.txt";
+        ASSERT_EQ(chmod((elsewhere.path() / "closed").c_str(), 0), 0);
+        break;
+    }
+    fs::create_symlink(target, out);
+    const std::string passwd = testsupport::read_file("/etc/passwd");
+    const ProcessResult r = testsupport::run_process(as_normal_user(dir.path(), {LOGTABLE_EXE, "2048", "65535"}), dir.path());
+    if (GetParam().link == Link::through_a_closed_directory) {
+        ASSERT_EQ(chmod((elsewhere.path() / "closed").c_str(), 0755), 0);  // so that it can be removed
+    }
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_EQ(r.out, kDone);
+    struct stat st = {};
+    ASSERT_EQ(lstat(out.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(testsupport::read_file(out) == fixture("logarithm_2048_65535.txt")) << "not the new table";
+    EXPECT_TRUE(testsupport::read_file("/etc/passwd") == passwd) << "the link's target was written";
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkAtTheName,
+                         testing::Values(LinkCase{"to_itself", Link::to_itself},
+                                         LinkCase{"to_a_file_the_user_may_not_write",
+                                                  Link::to_a_file_the_user_may_not_write},
+                                         LinkCase{"through_a_closed_directory", Link::through_a_closed_directory}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A directory where a file can be created but neither renamed nor
+// removed (append-only), or not even created (immutable): found before
+// anything is created there. Status 6, and the directory as it was.
+struct DirectoryFlagCase {
+    const char* name;
+    const char* flag;  // for chattr
+};
+
+class RootOnlyDirectoryFlag : public testing::TestWithParam<DirectoryFlagCase> {};
+
+TEST_P(RootOnlyDirectoryFlag, IsStatusSixAndLeavesNothing) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: chattr +a and +i";
+    }
+    if (!testsupport::on_path("chattr")) {
+        GTEST_SKIP() << "chattr is not installed";
+    }
+    ScratchDir scratch;
+    const fs::path dir = scratch.path() / "flagged";
+    fs::create_directory(dir);
+    testsupport::write_file(dir / "logarithm.txt", kEarlier);
+    const ProcessResult set =
+        testsupport::run_process({"chattr", std::string("+") + GetParam().flag, dir.string()}, scratch.path());
+    if (set.exit_status != 0) {
+        GTEST_SKIP() << "no file flags on this file system: " << set.err;
+    }
+    const ProcessResult r = run_in(dir, {"2048", "65535"});
+    ASSERT_EQ(testsupport::run_process({"chattr", std::string("-") + GetParam().flag, dir.string()}, scratch.path())
+                  .exit_status,
+              0);
+    EXPECT_EQ(r.exit_status, 6);
+    EXPECT_EQ(r.out, kCannotCreate);
+    EXPECT_EQ(testsupport::read_file(dir / "logarithm.txt"), kEarlier);
+    EXPECT_EQ(testsupport::names_starting_with(dir, ""), std::vector<std::string>{"logarithm.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, RootOnlyDirectoryFlag,
+                         testing::Values(DirectoryFlagCase{"append_only", "a"}, DirectoryFlagCase{"immutable", "i"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A file-size limit never ends a run by SIGXFSZ, not even where only the
+// line outgrows it: standard output appended to a file already at the
+// limit, after arguments that fail. The status is still the arguments'.
+class SizeLimitedLine : public testing::TestWithParam<Program> {};
+
+TEST_P(SizeLimitedLine, KeepsTheStatus) {
+    ScratchDir dir;
+    const fs::path log = dir.path() / "log";
+    testsupport::write_file(log, std::string(4096, 'x'));
+    const ProcessResult r = testsupport::run_process({"sh", "-c", "exec \"$0\" 1 65535 >> log", GetParam().path},
+                                                     dir.path(), {}, 60, 4096);
+    EXPECT_EQ(r.term_signal, 0);
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_EQ(fs::file_size(log), 4096U);
+    EXPECT_FALSE(fs::exists(dir.path() / GetParam().output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SizeLimitedLine, testing::ValuesIn(kPrograms),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Root may write to a write-protected file, so root's run replaces it.
 TEST(RootOnlyWriteProtectedFile, IsReplacedByRoot) {
     if (!is_root()) {
@@ -551,21 +665,69 @@ INSTANTIATE_TEST_SUITE_P(
                                      CrashCase{"ext4_first_run", testsupport::CrashType::ext4, false})),
     [](const auto& i) { return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name; });
 
-// A temporary file of an earlier run that was killed is passed over and
-// kept: it may be another run's, still being written.
-TEST(LeftoverTemporaryFile, IsPassedOverAndKept) {
+// Files of temporary names that no run holds, left by runs that were
+// killed, are removed by the next run. A name that is not one the runs
+// take, and a FIFO (which no run creates), are kept.
+TEST(LeftoverTemporaryFiles, AreRemovedByTheNextRun) {
     ScratchDir dir;
-    testsupport::write_file(dir.path() / ".logarithm.txt.0", "partial");
-    testsupport::write_file(dir.path() / ".logarithm.txt.1", "partial");
+    for (const char* suffix : {"0", "1", "7", "999", "01", "1000", "old"}) {
+        testsupport::write_file(dir.path() / (std::string(".logarithm.txt.") + suffix), "partial");
+    }
+    ASSERT_EQ(mkfifo((dir.path() / ".logarithm.txt.2").c_str(), 0600), 0);
     const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
     // A set: a directory lists its names in no set order (tmpfs newest first).
     const std::vector<std::string> left = temp_files(dir.path());
     EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
-              (std::set<std::string>{".logarithm.txt.0", ".logarithm.txt.1"}));
+              (std::set<std::string>{".logarithm.txt.01", ".logarithm.txt.1000", ".logarithm.txt.2",
+                                     ".logarithm.txt.old"}));
 }
+
+// A run held at a system call while another run goes from start to end:
+// the other run must not take the held run's temporary file for a dead
+// run's. Held in fsync, the held run has locked its file; held in flock,
+// it has created the file but not yet locked it, so the other run removes
+// it, and the held run must see that and take another name. Both succeed,
+// and the held run's table is the last.
+struct MeanwhileCase {
+    const char* name;
+    const char* held_in;
+};
+
+class AnotherRunMeanwhile : public testing::TestWithParam<MeanwhileCase> {};
+
+TEST_P(AnotherRunMeanwhile, BothSucceed) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    ProcessResult held;
+    std::thread run([&] {
+        held = testsupport::run_process(strace({"-o", "/dev/null", "-e",
+                                                std::string("inject=") + GetParam().held_in + ":delay_enter=1000000:when=1",
+                                                LOGTABLE_EXE, "2048", "65535"}),
+                                        dir.path());
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (temp_files(dir.path()).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const ProcessResult other = run_in(dir.path(), {"65535", "1280"});
+    run.join();
+    EXPECT_EQ(other.exit_status, 0) << other.out;
+    EXPECT_EQ(held.exit_status, 0) << held.out << held.err;
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, AnotherRunMeanwhile,
+                         testing::Values(MeanwhileCase{"held_with_its_file_locked", "fsync"},
+                                         MeanwhileCase{"held_before_its_lock", "flock"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // The status tells what became of the file, whatever becomes of the line:
 // standard output a pipe whose reader has gone, a full device, or closed.
@@ -667,34 +829,61 @@ ProcessResult run_signalled(const fs::path& dir, const std::string& signal_name,
 }
 
 struct SignalCase {
-    const char* name;  // as strace spells it
+    std::string name;
     int number;
 };
 
-class Interrupted : public testing::TestWithParam<SignalCase> {};
+// Every signal whose default action ends a process (Term or Core) and
+// that can be caught, the real-time ones included; not SIGXFSZ, which the
+// program ignores.
+std::vector<SignalCase> fatal_signals() {
+    std::vector<SignalCase> signals = {
+        {"ABRT", SIGABRT}, {"ALRM", SIGALRM},     {"BUS", SIGBUS},       {"FPE", SIGFPE},   {"HUP", SIGHUP},
+        {"ILL", SIGILL},   {"INT", SIGINT},       {"IO", SIGPOLL},       {"PIPE", SIGPIPE}, {"PROF", SIGPROF},
+        {"PWR", SIGPWR},   {"QUIT", SIGQUIT},     {"SEGV", SIGSEGV},     {"STKFLT", SIGSTKFLT},
+        {"SYS", SIGSYS},   {"TERM", SIGTERM},     {"TRAP", SIGTRAP},     {"USR1", SIGUSR1}, {"USR2", SIGUSR2},
+        {"VTALRM", SIGVTALRM}, {"XCPU", SIGXCPU},
+    };
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        signals.push_back({"RTMIN_plus_" + std::to_string(sig - SIGRTMIN), sig});
+    }
+    return signals;
+}
+
+// The points of a run where strace delivers the signal, as the program
+// enters the system call: right after the temporary file is created (its
+// lock), the table's first write, and the sync once the whole table is
+// written.
+const char* const kSignalPoints[] = {"flock", "write", "fsync"};
+
+class Interrupted : public testing::TestWithParam<std::tuple<Program, SignalCase>> {};
 
 TEST_P(Interrupted, RemovesItsTemporaryFileAndDiesOfTheSignal) {
     if (!testsupport::on_path("strace")) {
         GTEST_SKIP() << "strace is not installed";
     }
-    ScratchDir dir;
-    testsupport::write_file(dir.path() / "logarithm.txt", kEarlier);
-    const ProcessResult r = run_signalled(dir.path(), GetParam().name);
-    ASSERT_EQ(r.term_signal, GetParam().number) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), kEarlier);
-    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+    const auto& [program, sig] = GetParam();
+    for (const char* point : kSignalPoints) {
+        SCOPED_TRACE(std::string("at ") + point);
+        ScratchDir dir;
+        const fs::path out = dir.path() / program.output;
+        testsupport::write_file(out, kEarlier);
+        const ProcessResult r = testsupport::run_process(
+            strace({"-o", "/dev/null", "-e",
+                    std::string("inject=") + point + ":signal=" + std::to_string(sig.number) + ":when=1", program.path,
+                    "2048", "65535"}),
+            dir.path());
+        EXPECT_EQ(r.term_signal, sig.number) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(testsupport::read_file(out), kEarlier);
+        EXPECT_EQ(temp_files(dir.path(), program.output).size(), 0U);
+    }
 }
 
-// Every signal that ends the program by default and can be caught.
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         testing::Values(SignalCase{"ALRM", SIGALRM}, SignalCase{"HUP", SIGHUP},
-                                         SignalCase{"INT", SIGINT}, SignalCase{"PIPE", SIGPIPE},
-                                         SignalCase{"QUIT", SIGQUIT}, SignalCase{"TERM", SIGTERM},
-                                         SignalCase{"IO", SIGPOLL}, SignalCase{"PROF", SIGPROF},
-                                         SignalCase{"VTALRM", SIGVTALRM}, SignalCase{"XCPU", SIGXCPU},
-                                         SignalCase{"USR1", SIGUSR1}, SignalCase{"USR2", SIGUSR2}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(fatal_signals())),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+                         });
 
 // A signal that the caller has the program ignore stays ignored: the run
 // goes on and puts its table in place.
@@ -741,7 +930,9 @@ TEST(SignalAfterTheRename, RemovesNoOtherFile) {
     EXPECT_TRUE(fs::exists(others));
 }
 
-TEST(Killed, LeavesTheEarlierFileAndAtMostOneTemporaryFile) {
+// SIGKILL can't be caught: the earlier file is intact, the killed run's
+// temporary file is left, and the next run removes it.
+TEST(Killed, LeavesTheEarlierFileAndTheNextRunRemovesItsTemporaryFile) {
     if (!testsupport::on_path("strace")) {
         GTEST_SKIP() << "strace is not installed";
     }
@@ -751,7 +942,11 @@ TEST(Killed, LeavesTheEarlierFileAndAtMostOneTemporaryFile) {
     ASSERT_EQ(r.term_signal, SIGKILL) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), kEarlier);
-    EXPECT_LE(temp_files(dir.path()).size(), 1U);
+    ASSERT_EQ(temp_files(dir.path()).size(), 1U);
+    const ProcessResult next = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(next.exit_status, 0);
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
 // Runs with two different pairs at once, many rounds, while the file is

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <set>
 #include <tuple>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crash_filesystem.hpp"
@@ -298,16 +300,16 @@ TEST_P(WindowsProgram, AHiddenFileStaysHidden) {
     EXPECT_TRUE(hidden_under_wine(out));
 }
 
-// A temporary file of an earlier run that was killed is passed over and
-// kept: it may be another run's, still being written.
-TEST_P(WindowsProgram, LeftoverTemporaryFilesArePassedOverAndKept) {
+// Temporary files left by runs that have ended (no process holds them)
+// are removed by the next run; files of other names are kept.
+TEST_P(WindowsProgram, LeftoverTemporaryFilesAreRemoved) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
     }
     const Program& program = GetParam();
     ScratchDir dir;
     const std::string prefix = std::string(".") + program.output + ".";
-    for (const char* suffix : {"0", "1"}) {
+    for (const char* suffix : {"0", "1", "7", "01", "old"}) {
         testsupport::write_file(dir.path() / (prefix + suffix), "partial");
     }
     const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
@@ -316,7 +318,45 @@ TEST_P(WindowsProgram, LeftoverTemporaryFilesArePassedOverAndKept) {
     EXPECT_NE(testsupport::read_file(dir.path() / program.output).find("log10rm"), std::string::npos);
     // A set: a directory lists its names in no set order (tmpfs newest first).
     const std::vector<std::string> left = temp_files(program, dir.path());
-    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), (std::set<std::string>{prefix + "0", prefix + "1"}));
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), (std::set<std::string>{prefix + "01", prefix + "old"}));
+}
+
+// A run held in its FlushFileBuffers (strace delays its first fsync)
+// while another run goes from start to end: the other run must not delete
+// the held run's temporary file, which is open without delete sharing.
+// Both succeed, and the held run's table is the last.
+TEST_P(WindowsProgram, AnotherRunMeanwhileKeepsTheHeldRunsFile) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const Program& program = GetParam();
+    ScratchDir native_dir;
+    ASSERT_EQ(run_native(program, native_dir.path(), {"2048", "65535"}).exit_status, 0);
+    ScratchDir dir;
+    start_wine_server(LOGTABLE_WINE_PREFIX);
+    ProcessResult held;
+    std::thread run([&] {
+        std::vector<std::string> args = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=fsync",
+                                         "-e", "inject=fsync:delay_enter=1000000:when=1"};
+        args.insert(args.end(), kWine.begin(), kWine.end());
+        args.insert(args.end(), {program.windows, "2048", "65535"});
+        held = testsupport::run_process(args, dir.path(), wine_env(LOGTABLE_WINE_PREFIX));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (temp_files(program, dir.path()).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const ProcessResult other = run_windows(program, dir.path(), {"65535", "1280"});
+    run.join();
+    EXPECT_EQ(other.exit_status, 0) << other.out;
+    EXPECT_EQ(held.exit_status, 0) << held.out << held.err;
+    EXPECT_TRUE(testsupport::read_file(dir.path() / program.output) ==
+                testsupport::read_file(native_dir.path() / program.output))
+        << "not the held run's table";
+    EXPECT_EQ(temp_files(program, dir.path()).size(), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram, testing::ValuesIn(kPrograms), program_name);
