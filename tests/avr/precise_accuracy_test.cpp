@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// The host-side log10precise, which the simulated tests prove equal to the
+// AVR routines, against 20*log10(x/db0) in long double for every x that it
+// reads as itself, and at each end of each octave against the entries it
+// must read there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "logtable/precise.hpp"
+#include "table_tests.hpp"
+
+namespace {
+
+using logtable::TableParams;
+
+constexpr long double bound_db = 0.006L;
+
+long double exact_units(int x, int db0) {
+    return 20.0L * ::log10l(static_cast<long double>(x) / db0) * 256.0L;
+}
+
+// The pairs of the whole-table tests, and the db0 whose worst errors over
+// every db0 are the largest (42663 in four octaves, 59359 and 7708 in two).
+std::vector<TableParams> precise_pairs() {
+    std::vector<TableParams> pairs = testsupport::table_pairs();
+    for (const int db0 : {42663, 59359, 7708}) {
+        pairs.push_back(testsupport::params_of(db0, 65535));
+    }
+    pairs.push_back(testsupport::params_of(42663, 30000));
+    return pairs;
+}
+
+class PreciseAccuracy : public testing::TestWithParam<TableParams> {};
+
+TEST_P(PreciseAccuracy, EveryLevelIsWithinTheBound) {
+    const TableParams params = GetParam();
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+    const int top = logtable::precise_top(params.dbmax);
+    ASSERT_GE(top, params.dbmax);
+    long double worst = 0;
+    int worst_x = 0;
+    int beyond = 0;
+    for (int x = 1; x <= top; ++x) {
+        const long double error =
+            logtable::log10precise(tables, static_cast<std::uint16_t>(x)) - exact_units(x, params.db0);
+        if (std::fabs(error) > std::fabs(worst)) {
+            worst = error;
+            worst_x = x;
+        }
+        if (std::fabs(error) > bound_db * 256 && ++beyond <= 10) {
+            ADD_FAILURE() << "x=" << x << ": error " << static_cast<double>(error / 256) << " dB";
+        }
+    }
+    std::printf("db0=%d dbmax=%d: worst %+.5f dB at x=%d\n", params.db0, params.dbmax,
+                static_cast<double>(worst / 256), worst_x);
+    EXPECT_EQ(beyond, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PreciseAccuracy, testing::ValuesIn(precise_pairs()), testsupport::pair_name);
+
+// x = 0 is below everything; an x above the end of table 2 reads as the
+// last x before it.
+TEST(PreciseEnds, ZeroAndTheXBeyondTheTable) {
+    for (const TableParams& params : precise_pairs()) {
+        const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+        EXPECT_EQ(logtable::log10precise(tables, 0), INT16_MIN) << params.dbmax;
+        const int top = params.dbmax / 256 * 256 + 255;
+        EXPECT_EQ(logtable::precise_top(params.dbmax), top);
+        const std::int16_t at_top = logtable::log10precise(tables, static_cast<std::uint16_t>(top));
+        for (int x = top + 1; x <= 0xFFFF; ++x) {
+            ASSERT_EQ(logtable::log10precise(tables, static_cast<std::uint16_t>(x)), at_top) << "x=" << x;
+        }
+        EXPECT_EQ(logtable::log10precise(params, 1000), logtable::log10precise(tables, 1000));
+    }
+}
+
+// Where x is read, written out for single x from the design: the table,
+// the entry's index, the way t / 256 to the next entry, the rounding r and
+// the octaves' constant c; level = e0 + floor((d * t + r) / 256) + c.
+struct Reading {
+    int table;
+    int index;
+    int t;
+    int r;
+    int c;
+};
+
+int level_of(const logtable::LookupTables& tables, const Reading& at) {
+    const auto& entries = tables.entries[static_cast<std::size_t>(at.table)];
+    const int e0 = entries[static_cast<std::size_t>(at.index)];
+    const int d = at.t == 0 ? 0 : entries[static_cast<std::size_t>(at.index + 1)] - e0;
+    return e0 + (d * at.t + at.r) / 256 + at.c;
+}
+
+// x at one end of an octave, the reading it must get there, and the
+// reading of the octave next to it carried across the boundary; the pair is
+// one for which the two readings give different levels, so that a boundary
+// moved by one x gives a wrong level.
+struct Edge {
+    int db0;
+    int dbmax;
+    int x;
+    Reading right;
+    Reading neighbour;
+};
+
+const Edge edges[] = {
+    {2002, 65535, 31, {0, 31, 0, 0, -1541}, {2, 26, 0, 0, -12330}},
+    {2017, 65535, 32, {2, 27, 0, 0, -12330}, {0, 32, 0, 0, -1541}},
+    {2007, 65535, 255, {2, 250, 0, 0, -12330}, {1, 27, 224, 0, -1541}},
+    {2006, 65535, 256, {1, 28, 0, 0, -1541}, {2, 251, 0, 0, -12330}},
+    {2000, 65535, 511, {1, 59, 224, 0, -1541}, {1, 27, 240, 128, 0}},
+    {2007, 65535, 512, {1, 28, 0, 128, 0}, {1, 60, 0, 0, -1541}},
+    {2007, 65535, 1023, {1, 59, 240, 128, 0}, {1, 27, 248, 0, 1542}},
+    {2000, 65535, 1024, {1, 28, 0, 0, 1542}, {1, 60, 0, 128, 0}},
+    {2007, 65535, 2047, {1, 59, 248, 0, 1542}, {1, 27, 252, 0, 3083}},
+    {2007, 65535, 2048, {1, 28, 0, 0, 3083}, {1, 60, 0, 0, 1542}},
+    {2007, 65535, 4095, {1, 59, 252, 0, 3083}, {1, 27, 254, 0, 4624}},
+    {2007, 65535, 4096, {1, 28, 0, 0, 4624}, {1, 60, 0, 0, 3083}},
+    {2000, 65535, 8191, {1, 59, 254, 0, 4624}, {2, 26, 255, 128, 0}},
+    {2008, 65535, 8192, {2, 27, 0, 128, 0}, {1, 60, 0, 0, 4624}},
+    // Table 2 ends at 30208: x = 118 is the last x whose 256x it holds.
+    {2000, 30000, 118, {2, 113, 0, 0, -12330}, {1, 55, 0, 0, -4623}},
+    {2007, 30000, 127, {1, 59, 128, 0, -4623}, {1, 27, 192, 0, -3082}},
+    {2007, 30000, 128, {1, 28, 0, 0, -3082}, {1, 60, 0, 0, -4623}},
+    // Table 2 ends at 1536: x from 32 to 63 lands on table 1.
+    {2001, 1535, 31, {0, 31, 0, 0, -1541}, {1, 27, 0, 0, -6165}},
+    {2007, 1535, 32, {1, 28, 0, 0, -6165}, {0, 32, 0, 0, -1541}},
+    {2000, 1535, 63, {1, 59, 0, 0, -6165}, {1, 27, 128, 0, -4623}},
+    {2000, 1535, 64, {1, 28, 0, 0, -4623}, {1, 60, 0, 0, -6165}},
+};
+
+TEST(PreciseBoundaries, EachSideOfEachOctaveReadsItsOwnEntries) {
+    for (const Edge& edge : edges) {
+        const logtable::LookupTables tables = logtable::make_lookup_tables(testsupport::params_of(edge.db0, edge.dbmax));
+        const int right = level_of(tables, edge.right);
+        ASSERT_NE(level_of(tables, edge.neighbour), right) << "x=" << edge.x << ": the case cannot tell the sides apart";
+        EXPECT_EQ(logtable::log10precise(tables, static_cast<std::uint16_t>(edge.x)), right)
+            << "db0=" << edge.db0 << " dbmax=" << edge.dbmax << " x=" << edge.x;
+    }
+}
+
+}  // namespace
