@@ -53,7 +53,7 @@ std::uint16_t precise_top(std::int32_t dbmax) {
 }
 
 std::int16_t log10precise(const LookupTables& tables, std::uint16_t x) {
-    const int top = precise_top(tables.dbmax);
+    const int top = precise_top(tables.params.dbmax);
     const int at = x > top ? top : x;
     int level = 0;
     if (at == 0) {
@@ -61,7 +61,7 @@ std::int16_t log10precise(const LookupTables& tables, std::uint16_t x) {
     }
     if (at < 32) {
         level = entry(tables, 0, at) + exact_table0_constant;
-    } else if (at < 256 && at <= tables.dbmax / table2_step + 1) {
+    } else if (at < 256 && at <= tables.params.dbmax / table2_step + 1) {
         // x * 256 is an entry of table 2 when the table reaches it.
         level = entry(tables, 2, at - table2_first_index) + exact_table2_constant;
     } else if (at < 64) {

@@ -1,5 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-/* The test program for log10lookup.S, built with avr-gcc for any part that
+/* The test program for log10lookup.S (or log10precise.S, built with
+ * -D LT_PRECISE), built with avr-gcc for any part that
  * simavr models with a USART and Timer 1: the x list of the avra test
  * program (examples/avr/lookup_test.inc) and its lines on the USART
  * (8N1, 2 Mbit/s at 16 MHz):
@@ -100,7 +101,7 @@ static void text_sweep(void) {
 static uint32_t kept;
 
 static void measure(uint16_t x) {
-    const int16_t level = timed_log10lookup(x);
+    const int16_t level = timed_lookup(x);
     kept += lookup_changed == 0;
     put_hex(x, 4);
     put(' ');

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -23,6 +24,7 @@
 
 #include "logtable/lookup.hpp"
 #include "logtable/power.hpp"
+#include "logtable/precise.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
 #include "simulation.hpp"
@@ -32,6 +34,17 @@
 namespace {
 
 using logtable::TableParams;
+
+// The cycles of a call, counted from the instruction timings, rcall and
+// ret included: the choice of the way, the same code on both parts, and
+// the way itself, which differs where it multiplies (by mul, or one bit of
+// t at a time, 7 cycles a bit).
+struct PreciseCosts {
+    std::array<int, 12> way;  // from the end of the choice, by Way
+};
+
+const PreciseCosts precise_mul{{11, 22, 20, 21, 32, 32, 32, 33, 34, 34, 32, 30}};
+const PreciseCosts precise_shift_add{{11, 22, 20, 21, 43, 51, 60, 67, 73, 83, 88, 93}};
 
 // A part and the routine's cost on it per table (rcall and ret included):
 // the fewest cycles, counted from the instruction timings, and one more
@@ -44,10 +57,12 @@ struct Chip {
     int cycles_per_one_bit;
     std::array<int, 3> worst_cycles;  // as published, at t with all bits set
     const char* power_routine;        // the form of log10power for avra
+    const PreciseCosts* precise;      // log10precise's ways
 };
 
-const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}, "log10power.asm"};
-const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}, "log10power_tiny.asm"};
+const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}, "log10power.asm", &precise_mul};
+const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}, "log10power_tiny.asm",
+                        &precise_shift_add};
 
 // How a test program is built: by avra from examples/avr (the program
 // names the part and the form of the routine), or by avr-gcc from
@@ -535,5 +550,155 @@ TEST_P(PowerFlash, IsTheReadmesFigure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PowerFlash, testing::ValuesIn(targets), name_of_target);
+
+// log10precise: every x from 0 to 0xFFFF a case (the lookup's test program
+// built with LT_PRECISE), each level against the host model, each call's
+// cycles against the count for the way its x takes.
+Program precise_program(const Target& target) {
+    const std::string tests = AVR_TEST_DIR;
+    return {target.avra_program,
+            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10precise.S"}};
+}
+
+// The ways of log10precise: the octave that x lies in, read on table 1 or
+// 2, or the entry that it lands on exactly.
+enum class Way { zero, table0_entry, table1_entry, table2_entry, at128x, at64x, at32x, at16x, at8x, at4x, at2x, table2 };
+
+// The way for x as the routine's comments give it, and the x that it reads
+// (x itself, or the last x before the end of table 2).
+Way way_of(int x, int dbmax) {
+    const int last = dbmax / 256 + 1;  // the last x whose 256x table 2 holds
+    if (x == 0) {
+        return Way::zero;
+    }
+    if (x < 32) {
+        return Way::table0_entry;
+    }
+    if (x < 256 && x <= last) {
+        return Way::table2_entry;
+    }
+    const Way octaves[] = {Way::table1_entry, Way::at128x, Way::at64x, Way::at32x, Way::at16x,
+                           Way::at8x,         Way::at4x,   Way::at2x,  Way::table2};
+    int octave = 0;
+    while (octave < 8 && x >= (64 << octave)) {
+        ++octave;
+    }
+    return octaves[octave];
+}
+
+// The choice: on the high byte of x, then below 256 on x itself, with a
+// test for each stretch that table 2 reaches at 256x, which its length
+// decides: L = dbmax / 256.
+int choice_cycles(Way way, int dbmax) {
+    const int h = dbmax / 256;
+    switch (way) {
+        case Way::at8x: return 6;
+        case Way::at16x: return 7;
+        case Way::at32x: return 8;
+        case Way::at4x: return 6;
+        case Way::at2x: return 8;
+        case Way::table2: return h == 255 ? 7 : 9;
+        default: break;
+    }
+    // Below 256: 7 cycles to the choice on x, then by the length of table 2.
+    if (h >= 254) {
+        return way == Way::table2_entry ? 11 : 12;
+    }
+    if (way == Way::at64x) {
+        return 9;
+    }
+    if (h >= 126) {
+        return way == Way::table2_entry ? 14 : 15;
+    }
+    if (h >= 31 && (way == Way::table2_entry || way == Way::table0_entry || way == Way::zero)) {
+        return way == Way::table2_entry ? 17 : 16;
+    }
+    if (way == Way::at128x) {
+        return h >= 62 || h < 31 ? 12 : 14;
+    }
+    if (way == Way::table1_entry) {
+        return h >= 31 ? 17 : 15;
+    }
+    return 16;  // x 0..31 below a table 2 that no x reaches
+}
+
+// Beyond table 2 the call loads its last x and goes on in the top octave.
+int over_cycles(int dbmax) {
+    const int h = dbmax / 256;
+    return h >= 32 ? 14 : h >= 16 ? 11 : h >= 8 ? 9 : 11;
+}
+
+int precise_cycles(const Chip& chip, int x, int dbmax) {
+    const PreciseCosts& costs = *chip.precise;
+    const int last_x = logtable::precise_top(dbmax);
+    if (x > last_x) {
+        const Way top = way_of(last_x, dbmax);
+        return over_cycles(dbmax) + costs.way[static_cast<std::size_t>(top)];
+    }
+    const Way way = way_of(x, dbmax);
+    return choice_cycles(way, dbmax) + costs.way[static_cast<std::size_t>(way)];
+}
+
+// Pairs whose table 2 ends in each of the stretches that change the code:
+// from dbmax 65280 (all of it), 65024, 32256, 15872, 7936, and below 2048.
+std::vector<TableParams> precise_pairs() {
+    std::vector<TableParams> pairs;
+    for (const auto& [db0, dbmax] : {std::pair{2048, 65535}, {1280, 65000}, {4321, 30000}, {5000, 12000},
+                                     {65535, 5000}, {42663, 1535}}) {
+        pairs.push_back(testsupport::params_of(db0, dbmax));
+    }
+    return pairs;
+}
+
+class SimulatedPrecise : public testing::TestWithParam<Case> {};
+
+TEST_P(SimulatedPrecise, EveryXGivesTheHostLevelInTheCountedCycles) {
+    const auto& [target, params] = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(
+        build_and_simulate(target, params, precise_program(target), {"LT_PRECISE", "LT_EVERY_X"}, lines));
+    const Received received = parse_uart(lines);
+    ASSERT_EQ(received.announced, 0x10000) << lines.size() << " lines";
+    ASSERT_EQ(received.samples.size(), 0x10000U) << lines.size() << " lines";
+    if (target.toolchain == Toolchain::avr_gcc) {
+        EXPECT_EQ(received.kept, received.announced) << "calls that changed a register they must keep";
+    }
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+    int wrong_levels = 0;
+    int wrong_cycles = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < received.samples.size(); ++i) {
+        const Sample& s = received.samples[i];
+        ASSERT_EQ(s.x, static_cast<int>(i)) << "the x of line " << i;
+        const int expected = logtable::log10precise(tables, static_cast<std::uint16_t>(s.x));
+        if (s.level != expected && ++wrong_levels <= 10) {
+            ADD_FAILURE() << "x=" << s.x << ": routine " << s.level << ", host " << expected;
+        }
+        const int cycles = precise_cycles(target.chip, s.x, params.dbmax);
+        if (s.cycles != cycles && ++wrong_cycles <= 10) {
+            ADD_FAILURE() << "x=" << s.x << ": " << s.cycles << " cycles, counted " << cycles;
+        }
+        if (s.x <= params.dbmax) {
+            most = std::max(most, s.cycles);
+        }
+    }
+    EXPECT_EQ(wrong_levels, 0) << "levels that differ from the host model";
+    EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
+    std::printf("%s db0=%d dbmax=%d: at most %d cycles for x up to dbmax\n", target.chip.name, params.db0,
+                params.dbmax, most);
+}
+
+// The routine in GNU syntax, for avr-gcc.
+const Target precise_targets[] = {
+    {Toolchain::avr_gcc, atmega328p, nullptr},
+    {Toolchain::avr_gcc, attiny4313, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPrecise,
+                         testing::Combine(testing::ValuesIn(precise_targets), testing::ValuesIn(precise_pairs())),
+                         case_name);
 
 }  // namespace

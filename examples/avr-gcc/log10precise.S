@@ -1,0 +1,531 @@
+/* SPDX-License-Identifier: 0BSD */
+/* log10precise for avr-gcc: the level of a 16-bit x in 8.8 dB, within
+ * 0.006 dB of 20*log10(x/db0) for every x from 1 up, from the same tables
+ * of logarithm.h (written by logtable-c) as log10lookup. From C and C++,
+ * through log10precise.h:
+ *
+ *     int16_t log10precise(uint16_t x);
+ *
+ * x = 0 gives -32768, below every level. An x beyond the end of table 2,
+ * above 256 * (log10rr2 / 256) + 255, is read as that x. Changes r0, r18
+ * to r23, r30, r31 and SREG, all free for a called function to change; r1
+ * is zero on return. No RAM beyond the return address.
+ *
+ * x is moved by whole octaves onto a stretch of table 1 (x 512 to 1023 of
+ * it) or of table 2 (x 8192 up) where the straight line between two
+ * entries lies within 0.3 units of the logarithm, interpolated there, and
+ * the octaves' 20*log10(2) = 1541.27 units each are added back as a whole
+ * number of units, rounded for each octave so that every pair stays within
+ * the bound:
+ *
+ *     level = e0 + floor((d * t + r) / 256) + c
+ *
+ * with e0 the entry at or below the moved x, d the step to the next one
+ * (below 256 there: its low byte alone), t / 256 the way between, r 0 or
+ * 128. Most x below 256 land on an entry (t = 0). Each octave has its own
+ * code, chosen by the high byte of x: no loop and no shift by a count in
+ * the multiplier form. The host model, logtable/precise.hpp, gives the
+ * same level for every x.
+ *
+ * The form is picked by the part: mul where avr-gcc defines
+ * __AVR_HAVE_MUL__ (ATmega), shifts and adds elsewhere (ATtiny). The
+ * shape of table 2 is known when the file is assembled: octaves that it
+ * does not reach are not built, and below x = 256 it serves the x whose
+ * 256x it holds.
+ *
+ * Build it with the program: avr-gcc -mmcu=PART -Os -I DIR app.c
+ * log10precise.S, with DIR holding logarithm.h; log10lookup.S may be built
+ * beside it (both include the header; the linker keeps one copy of the
+ * tables).
+ */
+#include "logarithm.h"
+
+#if !defined(__AVR_HAVE_MOVW__) || !defined(__AVR_HAVE_LPMX__) || defined(__AVR_TINY__)
+#error "log10precise: the part lacks movw or lpm Rd, Z+, or has the reduced core"
+#endif
+
+#if log10rs0 != 2 || log10rr0 != 64 || log10rs1 != 16 || log10rr1 != 1280
+#error "log10precise: the tables are not those the routine is written for"
+#endif
+
+#ifdef __AVR_HAVE_MUL__
+#define LP_SHIFT_ADD 0
+#else
+#define LP_SHIFT_ADD 1
+#endif
+
+/* Table 2 ends on the entry of 256 (LP_H + 1). */
+#define LP_H (log10rr2 / 256)
+
+/* Byte addresses of entry 0 as the octaves index them: table 1 by the high
+ * byte of x << s (4 + i for entry i), table 2 by the high byte of x
+ * (5 + i), table 0 by x (x = 2i). */
+#define LP_T1 (TLog10p2 - 8)
+#define LP_T2 (TLog10p3 - 10)
+
+/* The octaves' constants c, in units; rounding r is 128 at x 512..1023
+ * and from 8192 up, 0 elsewhere. */
+#define LP_C1 4624    /* x 4096..8191, read at 2x */
+#define LP_C2 3083    /* 2048..4095, at 4x */
+#define LP_C3 1542    /* 1024..2047, at 8x */
+#define LP_C5 (-1541) /* 256..511, at 32x */
+#define LP_C6 (-3082) /* 128..255, at 64x */
+#define LP_C7 (-4623) /* 64..127, at 128x */
+#define LP_E0 (-1541)  /* 1..31 on table 0's entry at 2x */
+#define LP_E1 (-6165)  /* 32..63 on table 1's entry at 16x */
+#define LP_E2 (-12330) /* 32..255 on table 2's entry at 256x */
+
+	.section .text.log10precise,"ax",@progbits
+	.global	log10precise
+	.type	log10precise, @function
+log10precise:
+#if LP_H < 8
+	cpi	r25, LP_H + 1
+	brsh	.Lover
+#else
+	cpi	r25, 8
+	brsh	.Lfrom2048
+#endif
+.Lbelow2048:
+	cpi	r25, 2
+	brlo	.Lbelow512
+	sbrs	r25, 2
+	rjmp	.Ls4
+
+	/* x 1024..2047: table 1 at 8x, 5 bits of t. */
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	andi	r30, 0xE0
+	or	r30, r25
+	swap	r30			/* 2 (x >> 5) */
+	ldi	r19, 5
+	ldi	r22, lo8(LP_C3)
+	ldi	r23, hi8(LP_C3)
+	clt
+	rjmp	.Ltable1
+#else
+	ldi	r18, 8
+	mul	r24, r18		/* r1 = low byte >> 5, r0 = t */
+	mov	r30, r25
+	swap	r30
+	add	r30, r1
+	add	r30, r1			/* 2 (x >> 5) */
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, lo8(-(LP_C3))
+	sbci	r25, hi8(-(LP_C3))
+	ret
+#endif
+
+.Lbelow512:
+	sbrc	r25, 0
+	rjmp	.Ls5
+	/* x below 256. Table 2 holds the entry of 256x for x up to LP_H + 1;
+	 * the others read table 1, or table 0 below 32. */
+#if LP_H >= 254
+	cpi	r24, 32
+	brlo	.Lto_small
+	rjmp	.Lexact2
+#else
+#if LP_H >= 126
+	cpi	r24, LP_H + 2
+	brlo	.Lin_reach
+#else
+	sbrs	r24, 7
+	rjmp	.Lbelow128
+#endif
+.Ls6:
+	/* x 128..255: table 1 at 64x, 2 bits of t. */
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	lsr	r30
+	andi	r30, 0xFE		/* 2 (x >> 2) */
+	ldi	r19, 2
+	ldi	r22, lo8(LP_C6)
+	ldi	r23, hi8(LP_C6)
+	clt
+	rjmp	.Ltable1
+#else
+	ldi	r18, 64
+	mul	r24, r18
+	mov	r30, r1
+	lsl	r30			/* 2 (x >> 2) */
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, lo8(-(LP_C6))
+	sbci	r25, hi8(-(LP_C6))
+	ret
+#endif
+#if LP_H >= 126
+.Lin_reach:
+	cpi	r24, 32
+	brlo	.Lto_small
+	rjmp	.Lexact2
+#endif
+#endif
+#if LP_H >= 126
+.Lto_small:
+	rjmp	.Lsmall
+#endif
+
+#if LP_H < 8
+.Lover:
+	/* Beyond table 2: the last x before its end. */
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	.Lbelow2048
+#else
+.Lfrom2048:
+#if LP_H >= 32
+	cpi	r25, 16
+	brlo	.Ls2
+	cpi	r25, 32
+	brlo	.Ls1
+#if LP_H < 255
+	cpi	r25, LP_H + 1
+	brsh	.Lover
+#endif
+.Ltop:
+	/* x 8192 and up: table 2 at x itself, 8 bits of t, rounded. */
+	mov	r20, r24
+	mov	r30, r25
+	ldi	r31, 0
+	lsl	r30
+	rol	r31
+	subi	r30, lo8(-(LP_T2))
+	sbci	r31, hi8(-(LP_T2))
+#if LP_SHIFT_ADD
+	ldi	r19, 8
+	ldi	r22, 0
+	ldi	r23, 0
+	set
+	rjmp	.Ltable
+#else
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r20
+	lsl	r0
+	adc	r24, r1
+	clr	r1
+	adc	r25, r1
+	ret
+#endif
+#if LP_H < 255
+.Lover:
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	.Ltop
+#endif
+#elif LP_H >= 16
+	cpi	r25, 16
+	brlo	.Ls2
+	cpi	r25, LP_H + 1
+	brlo	.Ls1
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	.Ls1
+#else
+	cpi	r25, LP_H + 1
+	brlo	.Ls2
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	.Ls2
+#endif
+
+#if LP_H >= 16
+.Ls1:
+	/* x 4096..8191: table 1 at 2x, 7 bits of t. */
+	movw	r20, r24
+	lsl	r20
+	rol	r21			/* x >> 7 */
+	lsl	r21
+	mov	r30, r21
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	ldi	r19, 7
+	ldi	r22, lo8(LP_C1)
+	ldi	r23, hi8(LP_C1)
+	clt
+	rjmp	.Ltable1
+#else
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r20
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, lo8(-(LP_C1))
+	sbci	r25, hi8(-(LP_C1))
+	ret
+#endif
+#endif
+
+.Ls2:
+	/* x 2048..4095: table 1 at 4x, 6 bits of t. */
+	movw	r20, r24
+	lsl	r20
+	rol	r21
+	lsl	r20
+	rol	r21			/* x >> 6 */
+	lsl	r21
+	mov	r30, r21
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	ldi	r19, 6
+	ldi	r22, lo8(LP_C2)
+	ldi	r23, hi8(LP_C2)
+	clt
+	rjmp	.Ltable1
+#else
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r20
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, lo8(-(LP_C2))
+	sbci	r25, hi8(-(LP_C2))
+	ret
+#endif
+#endif
+
+#if LP_H < 126
+.Lbelow128:
+	/* x below 128 that table 2 does not reach at 256x */
+#if LP_H >= 31
+	cpi	r24, LP_H + 2
+	brlo	.Lin_reach
+#endif
+#if LP_H < 62
+	sbrs	r24, 6
+	rjmp	.Lbelow64
+#endif
+.Ls7:
+	/* x 64..127: table 1 at 128x, 1 bit of t. */
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	andi	r30, 0xFE		/* 2 (x >> 1) */
+	ldi	r19, 1
+	ldi	r22, lo8(LP_C7)
+	ldi	r23, hi8(LP_C7)
+	clt
+	rjmp	.Ltable1
+#else
+	ldi	r18, 128
+	mul	r24, r18
+	mov	r30, r24
+	andi	r30, 0xFE		/* 2 (x >> 1) */
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, lo8(-(LP_C7))
+	sbci	r25, hi8(-(LP_C7))
+	ret
+#endif
+#if LP_H >= 31
+.Lin_reach:
+	cpi	r24, 32
+	brlo	.Lsmall
+	rjmp	.Lexact2
+#endif
+#if LP_H < 62
+.Lbelow64:
+	cpi	r24, 32
+	brlo	.Lsmall
+	/* x 32..63: table 1's entry at 16x, index x - 4. */
+	mov	r30, r24
+	lsl	r30
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, lo8(-(LP_E1))
+	sbci	r25, hi8(-(LP_E1))
+	ret
+#endif
+#endif
+
+#if LP_H >= 31
+.Lexact2:
+	/* x 32..LP_H + 1: table 2's entry at 256x, index x - 5. */
+	mov	r30, r24
+	ldi	r31, 0
+	lsl	r30
+	rol	r31
+	subi	r30, lo8(-(LP_T2))
+	sbci	r31, hi8(-(LP_T2))
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, lo8(-(LP_E2))
+	sbci	r25, hi8(-(LP_E2))
+	ret
+#endif
+
+.Lsmall:
+	/* x 0..31: table 0's entry at 2x, index x; x = 0 has no level. */
+	tst	r24
+	breq	.Lzero
+	mov	r30, r24
+	lsl	r30
+	ldi	r31, 0
+	subi	r30, lo8(-(TLog10p1))
+	sbci	r31, hi8(-(TLog10p1))
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, lo8(-(LP_E0))
+	sbci	r25, hi8(-(LP_E0))
+	ret
+.Lzero:
+	ldi	r25, 0x80
+	ret
+
+.Ls4:
+	/* x 512..1023: table 1 at x itself, 4 bits of t, rounded. */
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	andi	r30, 0xF0
+	or	r30, r25
+	swap	r30			/* x >> 4 */
+	lsl	r30
+	ldi	r19, 4
+	ldi	r22, 0
+	ldi	r23, 0
+	set
+	rjmp	.Ltable1
+#else
+	ldi	r18, 16
+	mul	r24, r18
+	mov	r30, r25
+	swap	r30
+	add	r30, r1
+	lsl	r30			/* 2 (x >> 4) */
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	lsl	r0			/* bit 7 of the dropped byte rounds up */
+	adc	r24, r1
+	clr	r1
+	adc	r25, r1
+	ret
+#endif
+
+.Ls5:
+	/* x 256..511: table 1 at 32x, 3 bits of t. */
+#if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	lsr	r30
+	lsr	r30
+	andi	r30, 0x3E
+	subi	r30, -64		/* 2 (x >> 3) */
+	ldi	r19, 3
+	ldi	r22, lo8(LP_C5)
+	ldi	r23, hi8(LP_C5)
+	clt
+	rjmp	.Ltable1
+#else
+	ldi	r18, 32
+	mul	r24, r18		/* x >> 3 = 32 + r1 */
+	mov	r30, r1
+	lsl	r30
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1 + 64))
+	sbci	r31, hi8(-(LP_T1 + 64))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, lo8(-(LP_C5))
+	sbci	r25, hi8(-(LP_C5))
+	ret
+#endif
+
+#if LP_SHIFT_ADD
+	/* Without the multiplier: r30 holds the byte offset of e0 from LP_T1
+	 * (.Ltable1) or Z the address of e0 (.Ltable), r20 the n bits of t
+	 * that are not zero (t / 256 = r20 / 2^n, n in r19), T the rounding
+	 * (set: to nearest) and r23:r22 the octaves' constant. d * t / 2^n,
+	 * one bit of t at a time from the lowest: add d for a one, then halve;
+	 * the sum stays below 2d, one byte. The last bit halved away, bit 7 of
+	 * d * t, is left in the carry. */
+.Ltable1:
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1))
+	sbci	r31, hi8(-(LP_T1))
+.Ltable:
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	clr	r21
+.Lbit:
+	lsr	r20
+	brcc	.Lhalve
+	add	r21, r18
+.Lhalve:
+	ror	r21
+	dec	r19
+	brne	.Lbit			/* dec and brne leave the carry */
+	brts	.Lround
+	clc
+.Lround:
+	adc	r24, r21
+	clr	r21
+	adc	r25, r21
+	add	r24, r22
+	adc	r25, r23
+	ret
+#endif
+	.size	log10precise, . - log10precise
