@@ -15,5 +15,8 @@
 .include "logarithm.txt"
 .include "log10lookup.asm"
 .include "log10power.asm"
+.ifdef LT_PRECISE
+.include "log10precise.asm"
+.endif
 .include "log10text.asm"
 .include "lookup_test.inc"

@@ -16,5 +16,8 @@
 .include "logarithm.txt"
 .include "log10lookup_tiny.asm"
 .include "log10power_tiny.asm"
+.ifdef LT_PRECISE
+.include "log10precise_tiny.asm"
+.endif
 .include "log10text.asm"
 .include "lookup_test.inc"

@@ -332,7 +332,7 @@ TEST(SimulatedLookupAttiny, TheMultiplierRoutinesDoNotAssemble) {
     if (!testsupport::on_path("avra")) {
         GTEST_SKIP() << "avra is not installed";
     }
-    for (const std::string routine : {"log10lookup.asm", "log10power.asm"}) {
+    for (const std::string routine : {"log10lookup.asm", "log10power.asm", "log10precise.asm"}) {
         const testsupport::ScratchDir dir;
         ASSERT_NO_FATAL_FAILURE(avrtest::generate(testsupport::params_of(2048, 65535), dir));
         testsupport::write_file(dir.path() / "mul_on_tiny.asm",
@@ -552,8 +552,8 @@ TEST_P(PowerFlash, IsTheReadmesFigure) {
 INSTANTIATE_TEST_SUITE_P(Targets, PowerFlash, testing::ValuesIn(targets), name_of_target);
 
 // log10precise: every x from 0 to 0xFFFF a case (the lookup's test program
-// built with LT_PRECISE), each level against the host model, each call's
-// cycles against the count for the way its x takes.
+// built with LT_PRECISE, by either toolchain), each level against the host
+// model, each call's cycles against the count for the way its x takes.
 Program precise_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
@@ -691,14 +691,8 @@ TEST_P(SimulatedPrecise, EveryXGivesTheHostLevelInTheCountedCycles) {
                 params.dbmax, most);
 }
 
-// The routine in GNU syntax, for avr-gcc.
-const Target precise_targets[] = {
-    {Toolchain::avr_gcc, atmega328p, nullptr},
-    {Toolchain::avr_gcc, attiny4313, nullptr},
-};
-
 INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPrecise,
-                         testing::Combine(testing::ValuesIn(precise_targets), testing::ValuesIn(precise_pairs())),
+                         testing::Combine(testing::ValuesIn(targets), testing::ValuesIn(precise_pairs())),
                          case_name);
 
 }  // namespace

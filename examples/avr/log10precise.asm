@@ -1,0 +1,512 @@
+; SPDX-License-Identifier: 0BSD
+; log10precise: the level of a 16-bit x in 8.8 dB, within 0.006 dB of
+; 20*log10(x/db0) for every x from 1 up, from the same tables of
+; logarithm.txt as log10lookup.
+;
+; In:    r25:r24  x, unsigned
+; Out:   r25:r24  level, signed 8.8 dB (256 units per dB); x = 0 gives
+;                 -32768, below every level; an x beyond the end of
+;                 table 2, above 256 * (log10rr2 / 256) + 255, is read as
+;                 that x
+; Uses:  r0, r18, r20, r21, r30, r31 (Z) and SREG; r1 is zero again on
+;        return. No other register, no RAM beyond the return address.
+;        Without the multiplier (LP_SHIFT_ADD): r18 to r23, r30, r31 (Z)
+;        and SREG (T among its flags); r0 and r1 are left alone.
+;
+; This file serves parts with mul (ATmega). For a core without a
+; multiplier (ATtiny), include log10precise_tiny.asm instead: it sets
+; LP_SHIFT_ADD and includes this file, which then multiplies by shifts and
+; adds. Both give the same level for every x; only the time differs.
+;
+; Include logarithm.txt (in the code segment) before this file. The
+; instructions are those of examples/avr-gcc/log10precise.S, and the level
+; that of the host model, logtable/precise.hpp, for every x: x is moved by
+; whole octaves onto a stretch of table 1 or 2 where the straight line
+; between two entries is within 0.3 units of the logarithm, interpolated
+; there, and the octaves' 20*log10(2) dB added back, rounded for each
+; octave. Each octave has its own code, chosen by the high byte of x: no
+; loop and no shift by a count in the multiplier form. The shape of table
+; 2 is known when the file is assembled: octaves that it does not reach
+; are not built, and below x = 256 it serves the x whose 256x it holds.
+; README.md beside this file gives the cycles of each way.
+
+.ifndef LP_SHIFT_ADD
+.equ	LP_SHIFT_ADD = 0		; mul
+.endif
+
+.if log10rs0 != 2 || log10rr0 != 64 || log10rs1 != 16 || log10rr1 != 1280
+.error "log10precise: the tables are not those the routine is written for"
+.endif
+
+; Table 2 ends on the entry of 256 (LP_H + 1).
+.equ	LP_H = log10rr2 / 256
+
+; Byte addresses of entry 0 as the octaves index them: table 1 by the high
+; byte of x << s (4 + i for entry i), table 2 by the high byte of x
+; (5 + i), table 0 by x (x = 2i).
+.equ	LP_T0 = TLog10p1 * 2
+.equ	LP_T1 = TLog10p2 * 2 - 8
+.equ	LP_T2 = TLog10p3 * 2 - 10
+
+; The octaves' constants c, in units; rounding r is 128 at x 512..1023
+; and from 8192 up, 0 elsewhere.
+.equ	LP_C1 = 4624			; x 4096..8191, read at 2x
+.equ	LP_C2 = 3083			; 2048..4095, at 4x
+.equ	LP_C3 = 1542			; 1024..2047, at 8x
+.equ	LP_C5 = -1541			; 256..511, at 32x
+.equ	LP_C6 = -3082			; 128..255, at 64x
+.equ	LP_C7 = -4623			; 64..127, at 128x
+.equ	LP_E0 = -1541			; 1..31 on table 0's entry at 2x
+.equ	LP_E1 = -6165			; 32..63 on table 1's entry at 16x
+.equ	LP_E2 = -12330			; 32..255 on table 2's entry at 256x
+
+log10precise:
+.if LP_H < 8
+	cpi	r25, LP_H + 1
+	brsh	lp_over
+.else
+	cpi	r25, 8
+	brsh	lp_from2048
+.endif
+lp_below2048:
+	cpi	r25, 2
+	brlo	lp_below512
+	sbrs	r25, 2
+	rjmp	lp_s4
+
+	; x 1024..2047: table 1 at 8x, 5 bits of t.
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	andi	r30, 0xE0
+	or	r30, r25
+	swap	r30			; 2 (x >> 5)
+	ldi	r19, 5
+	ldi	r22, low(LP_C3)
+	ldi	r23, high(LP_C3)
+	clt
+	rjmp	lp_table1
+.else
+	ldi	r18, 8
+	mul	r24, r18		; r1 = low byte >> 5, r0 = t
+	mov	r30, r25
+	swap	r30
+	add	r30, r1
+	add	r30, r1			; 2 (x >> 5)
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, low(-(LP_C3))
+	sbci	r25, high(-(LP_C3))
+	ret
+.endif
+
+lp_below512:
+	sbrc	r25, 0
+	rjmp	lp_s5
+	; x below 256. Table 2 holds the entry of 256x for x up to LP_H + 1;
+	; the others read table 1, or table 0 below 32.
+.if LP_H >= 254
+	cpi	r24, 32
+	brlo	lp_to_small
+	rjmp	lp_exact2
+.else
+.if LP_H >= 126
+	cpi	r24, LP_H + 2
+	brlo	lp_in_reach
+.else
+	sbrs	r24, 7
+	rjmp	lp_below128
+.endif
+lp_s6:
+	; x 128..255: table 1 at 64x, 2 bits of t.
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	lsr	r30
+	andi	r30, 0xFE		; 2 (x >> 2)
+	ldi	r19, 2
+	ldi	r22, low(LP_C6)
+	ldi	r23, high(LP_C6)
+	clt
+	rjmp	lp_table1
+.else
+	ldi	r18, 64
+	mul	r24, r18
+	mov	r30, r1
+	lsl	r30			; 2 (x >> 2)
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, low(-(LP_C6))
+	sbci	r25, high(-(LP_C6))
+	ret
+.endif
+.if LP_H >= 126
+lp_in_reach:
+	cpi	r24, 32
+	brlo	lp_to_small
+	rjmp	lp_exact2
+.endif
+.endif
+.if LP_H >= 126
+lp_to_small:
+	rjmp	lp_small
+.endif
+
+.if LP_H < 8
+lp_over:
+	; Beyond table 2: the last x before its end.
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	lp_below2048
+.else
+lp_from2048:
+.if LP_H >= 32
+	cpi	r25, 16
+	brlo	lp_s2
+	cpi	r25, 32
+	brlo	lp_s1
+.if LP_H < 255
+	cpi	r25, LP_H + 1
+	brsh	lp_over
+.endif
+lp_top:
+	; x 8192 and up: table 2 at x itself, 8 bits of t, rounded.
+	mov	r20, r24
+	mov	r30, r25
+	ldi	r31, 0
+	lsl	r30
+	rol	r31
+	subi	r30, low(-(LP_T2))
+	sbci	r31, high(-(LP_T2))
+.if LP_SHIFT_ADD
+	ldi	r19, 8
+	ldi	r22, 0
+	ldi	r23, 0
+	set
+	rjmp	lp_table
+.else
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r20
+	lsl	r0
+	adc	r24, r1
+	clr	r1
+	adc	r25, r1
+	ret
+.endif
+.if LP_H < 255
+lp_over:
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	lp_top
+.endif
+.elif LP_H >= 16
+	cpi	r25, 16
+	brlo	lp_s2
+	cpi	r25, LP_H + 1
+	brlo	lp_s1
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	lp_s1
+.else
+	cpi	r25, LP_H + 1
+	brlo	lp_s2
+	ldi	r24, 0xFF
+	ldi	r25, LP_H
+	rjmp	lp_s2
+.endif
+
+.if LP_H >= 16
+lp_s1:
+	; x 4096..8191: table 1 at 2x, 7 bits of t.
+	movw	r20, r24
+	lsl	r20
+	rol	r21			; x >> 7
+	lsl	r21
+	mov	r30, r21
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	ldi	r19, 7
+	ldi	r22, low(LP_C1)
+	ldi	r23, high(LP_C1)
+	clt
+	rjmp	lp_table1
+.else
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r20
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, low(-(LP_C1))
+	sbci	r25, high(-(LP_C1))
+	ret
+.endif
+.endif
+
+lp_s2:
+	; x 2048..4095: table 1 at 4x, 6 bits of t.
+	movw	r20, r24
+	lsl	r20
+	rol	r21
+	lsl	r20
+	rol	r21			; x >> 6
+	lsl	r21
+	mov	r30, r21
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	ldi	r19, 6
+	ldi	r22, low(LP_C2)
+	ldi	r23, high(LP_C2)
+	clt
+	rjmp	lp_table1
+.else
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r20
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, low(-(LP_C2))
+	sbci	r25, high(-(LP_C2))
+	ret
+.endif
+.endif
+
+.if LP_H < 126
+lp_below128:
+	; x below 128 that table 2 does not reach at 256x
+.if LP_H >= 31
+	cpi	r24, LP_H + 2
+	brlo	lp_in_reach
+.endif
+.if LP_H < 62
+	sbrs	r24, 6
+	rjmp	lp_below64
+.endif
+lp_s7:
+	; x 64..127: table 1 at 128x, 1 bit of t.
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	andi	r30, 0xFE		; 2 (x >> 1)
+	ldi	r19, 1
+	ldi	r22, low(LP_C7)
+	ldi	r23, high(LP_C7)
+	clt
+	rjmp	lp_table1
+.else
+	ldi	r18, 128
+	mul	r24, r18
+	mov	r30, r24
+	andi	r30, 0xFE		; 2 (x >> 1)
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, low(-(LP_C7))
+	sbci	r25, high(-(LP_C7))
+	ret
+.endif
+.if LP_H >= 31
+lp_in_reach:
+	cpi	r24, 32
+	brlo	lp_small
+	rjmp	lp_exact2
+.endif
+.if LP_H < 62
+lp_below64:
+	cpi	r24, 32
+	brlo	lp_small
+	; x 32..63: table 1's entry at 16x, index x - 4.
+	mov	r30, r24
+	lsl	r30
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, low(-(LP_E1))
+	sbci	r25, high(-(LP_E1))
+	ret
+.endif
+.endif
+
+.if LP_H >= 31
+lp_exact2:
+	; x 32..LP_H + 1: table 2's entry at 256x, index x - 5.
+	mov	r30, r24
+	ldi	r31, 0
+	lsl	r30
+	rol	r31
+	subi	r30, low(-(LP_T2))
+	sbci	r31, high(-(LP_T2))
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, low(-(LP_E2))
+	sbci	r25, high(-(LP_E2))
+	ret
+.endif
+
+lp_small:
+	; x 0..31: table 0's entry at 2x, index x; x = 0 has no level.
+	tst	r24
+	breq	lp_zero
+	mov	r30, r24
+	lsl	r30
+	ldi	r31, 0
+	subi	r30, low(-(LP_T0))
+	sbci	r31, high(-(LP_T0))
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, low(-(LP_E0))
+	sbci	r25, high(-(LP_E0))
+	ret
+lp_zero:
+	ldi	r25, 0x80
+	ret
+
+lp_s4:
+	; x 512..1023: table 1 at x itself, 4 bits of t, rounded.
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	andi	r30, 0xF0
+	or	r30, r25
+	swap	r30			; x >> 4
+	lsl	r30
+	ldi	r19, 4
+	ldi	r22, 0
+	ldi	r23, 0
+	set
+	rjmp	lp_table1
+.else
+	ldi	r18, 16
+	mul	r24, r18
+	mov	r30, r25
+	swap	r30
+	add	r30, r1
+	lsl	r30			; 2 (x >> 4)
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	lsl	r0			; bit 7 of the dropped byte rounds up
+	adc	r24, r1
+	clr	r1
+	adc	r25, r1
+	ret
+.endif
+
+lp_s5:
+	; x 256..511: table 1 at 32x, 3 bits of t.
+.if LP_SHIFT_ADD
+	mov	r20, r24
+	mov	r30, r24
+	lsr	r30
+	lsr	r30
+	andi	r30, 0x3E
+	subi	r30, -64		; 2 (x >> 3)
+	ldi	r19, 3
+	ldi	r22, low(LP_C5)
+	ldi	r23, high(LP_C5)
+	clt
+	rjmp	lp_table1
+.else
+	ldi	r18, 32
+	mul	r24, r18		; x >> 3 = 32 + r1
+	mov	r30, r1
+	lsl	r30
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1 + 64))
+	sbci	r31, high(-(LP_T1 + 64))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, r0
+	add	r24, r1
+	clr	r1
+	adc	r25, r1
+	subi	r24, low(-(LP_C5))
+	sbci	r25, high(-(LP_C5))
+	ret
+.endif
+
+.if LP_SHIFT_ADD
+	; Without the multiplier: r30 holds the byte offset of e0 from LP_T1
+	; (lp_table1) or Z the address of e0 (lp_table), r20 the n bits of t
+	; that are not zero (t / 256 = r20 / 2^n, n in r19), T the rounding
+	; (set: to nearest) and r23:r22 the octaves' constant. d * t / 2^n,
+	; one bit of t at a time from the lowest: add d for a one, then halve;
+	; the sum stays below 2d, one byte. The last bit halved away, bit 7 of
+	; d * t, is left in the carry.
+lp_table1:
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1))
+	sbci	r31, high(-(LP_T1))
+lp_table:
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	clr	r21
+lp_bit:
+	lsr	r20
+	brcc	lp_halve
+	add	r21, r18
+lp_halve:
+	ror	r21
+	dec	r19
+	brne	lp_bit			; dec and brne leave the carry
+	brts	lp_round
+	clc
+lp_round:
+	adc	r24, r21
+	clr	r21
+	adc	r25, r21
+	add	r24, r22
+	adc	r25, r23
+	ret
+.endif
