@@ -204,7 +204,7 @@ user_install() {
   in_root "$user" "cd logtable && $user_install_line"
   in_root "$user" 'cd "$(mktemp -d)" && ~/.local/bin/logtable 2048 65535 &&
     cmp logarithm.txt ~/logtable/tests/fixtures/logarithm_2048_65535.txt &&
-    test -f ~/.local/share/man/man1/logtable.1 && test -f ~/.local/share/logtable/arduino/meter/meter.ino &&
+    test -f ~/.local/share/man/man1/logtable.1 && test -f ~/.local/share/logtable/avr/log10lookup.asm &&
     echo "the program, its manual page and the firmware files are in ~/.local"'
 }
 
@@ -236,29 +236,45 @@ ways_in() {
   echo "the README's programs for avra and avr-gcc build against the package"
 }
 
-# Each example's meter lines as the user, in a new folder, with the
+# The examples' meter lines (between "<!-- meter: NAME -->" and
+# "<!-- end meter -->") as the user, each in a new folder, with the
 # examples the package installed (path/to/examples/FOLDER is
-# /usr/share/logtable/FOLDER), and what simavr prints against the lines
-# its README shows.
+# /usr/share/logtable/FOLDER): what simavr prints must hold the lines the
+# README shows for NAME ("<!-- meter output: NAME -->"). Lines that need
+# more than the package (a build's zip, a test tool: another path/to/)
+# are left to the suite, which runs every block from the tree.
 meters() {
-  local example lines shown sent
-  for example in avr avr-gcc arduino; do
-    lines=$(awk -v start="<!-- meter: $example -->" '
-        $0 == start { on = 1; next } on && $0 == "<!-- end meter -->" { exit }
-        on && !/^```/ && NF { print }' <(git show "$commit:examples/$example/README.md"))
-    shown=$(awk -v start="<!-- meter output: $example -->" '
-        $0 == start { on = 1; next } on && $0 == "<!-- end meter output -->" { exit }
-        on && !/^```/ && NF { print }' <(git show "$commit:examples/$example/README.md"))
-    [[ -n $lines && -n $shown ]] || { echo "examples/$example/README.md: no meter lines" >&2; return 1; }
-    lines=${lines//path\/to\/examples/\/usr\/share\/logtable}
-    echo_line "${lines//$'\n'/$'\n'$ }" "$user"
-    sent=$(in_root "$user" "cd \"\$(mktemp -d)\" && set -e && $lines" 2>&1 >/dev/null |
-             sed 's/\x1b\[[0-9;]*m//g' | grep -E '^[0-9]+: ') ||
-      { echo "fresh machine: the $example meter lines failed" >&2; return 1; }
-    [[ $sent == "$shown" ]] || {
-      echo "fresh machine: the $example meter sent" >&2; printf '%s\n' "$sent" >&2; return 1; }
-    echo "examples/$example: the meter prints the $(wc -l <<<"$sent") lines its README shows"
+  local readme name lines shown printed ran=0
+  for readme in $(git ls-tree --name-only "$commit" examples/ | sed 's|$|/README.md|'); do
+    git cat-file -e "$commit:$readme" 2>/dev/null || continue
+    for name in $(git show "$commit:$readme" | sed -n 's/^<!-- meter: \(.*\) -->$/\1/p'); do
+      lines=$(marked "$readme" "meter: $name" "end meter")
+      shown=$(marked "$readme" "meter output: $name" "end meter output")
+      [[ -n $lines && -n $shown ]] || { echo "$readme: no lines or no output for the meter $name" >&2; return 1; }
+      lines=${lines//path\/to\/examples/\/usr\/share\/logtable}
+      if [[ $lines == *path/to/* ]]; then
+        echo "$readme, $name: needs more than the package (left to the suite)"
+        continue
+      fi
+      echo_line "${lines//$'\n'/$'\n'$ }" "$user"
+      printed=$(in_root "$user" "cd \"\$(mktemp -d)\" && set -e && $lines" 2>&1 >/dev/null | sed 's/\x1b\[[0-9;]*m//g') ||
+        { printf '%s\n' "$printed" | tail -n 20 >&2; echo "fresh machine: the $name meter lines failed" >&2; return 1; }
+      [[ $printed == *"$shown"* ]] || {
+        printf '%s\n' "$printed" | tail -n 20 >&2
+        echo "fresh machine: the $name meter did not print the lines of $readme" >&2; return 1; }
+      echo "$readme, $name: the $(wc -l <<<"$shown") lines the README shows"
+      ran=$((ran + 1))
+    done
   done
+  ((ran > 0)) || { echo "fresh machine: no meter lines ran" >&2; return 1; }
+}
+
+# The lines between "<!-- START -->" and "<!-- END -->" in README, code
+# fences and blank lines left out.
+marked() {
+  awk -v start="<!-- $2 -->" -v end="<!-- $3 -->" '
+      $0 == start { on = 1; next } on && $0 == end { exit }
+      on && !/^```/ && NF { print }' <(git show "$commit:$1")
 }
 
 # The library package, used by the consumer project of the package test.
