@@ -232,8 +232,8 @@ ways_in() {
       { echo "fresh machine: the README's $way program did not build as written" >&2; return 1; }
     count=$((count + 1))
   done
-  ((count == 2)) || { echo "fresh machine: $count README programs, not 2 (avra, avr-gcc)" >&2; return 1; }
-  echo "the README's programs for avra and avr-gcc build against the package"
+  ((count == 3)) || { echo "fresh machine: $count README programs, not 3 (avra, avr-gcc, Arduino)" >&2; return 1; }
+  echo "the README's programs for avra, avr-gcc and Arduino build against the package"
 }
 
 # The examples' meter lines (between "<!-- meter: NAME -->" and
