@@ -21,6 +21,10 @@
 # Must run as root (mmdebstrap, namespaces). KEEP_ROOT=1 keeps the roots;
 # RELEASES="trixie" (say) checks only those of bookworm and trixie.
 set -euo pipefail
+# The whole script is one block, read in full before it runs: bash reads a
+# script as it goes, and a checkout that changes this file meanwhile would
+# have it carry on in the middle of a line.
+{
 cd "$(dirname "$0")/.."
 repo=$PWD
 user=tester
@@ -314,3 +318,5 @@ done
 printf '\n== fresh machine: all passed\n'
 printf '%s\n' "${timings[@]}"
 rm -f "$log"
+exit
+}
