@@ -413,10 +413,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, DirectorySyncFails, testing::ValuesIn(kProgra
                          [](const auto& i) { return std::string(i.param.name); });
 
 // A symbolic link at the name is the name: whatever it points to (itself,
-// a file the user may not write to, nothing the user can reach), it is
-// replaced by the new file, and its target is left as it was. Run as a
-// normal user, for whom the target would stop a write.
-enum class Link { to_itself, to_a_file_the_user_may_not_write, through_a_closed_directory };
+// a file the user may not write to, nothing the user can reach, a file on
+// a read-only file system), it is replaced by the new file, and its
+// target is left as it was. Run as a normal user, for whom the target
+// would stop a write; the read-only mount as root, whom only the mount
+// stops (mounting needs root).
+enum class Link { to_itself, to_a_file_the_user_may_not_write, through_a_closed_directory, to_a_read_only_mount };
 
 struct LinkCase {
     const char* name;
@@ -442,12 +444,34 @@ TEST_P(LinkAtTheName, IsReplacedNotFollowed) {
         target = elsewhere.path() / "closed" / "logarithm.txt";
         ASSERT_EQ(chmod((elsewhere.path() / "closed").c_str(), 0), 0);
         break;
+    case Link::to_a_read_only_mount: {
+        if (!is_root()) {
+            GTEST_SKIP() << "needs root: mount";
+        }
+        const std::string mnt = elsewhere.path().string();
+        if (testsupport::run_process({"mount", "-t", "tmpfs", "tmpfs", mnt}, dir.path()).exit_status != 0) {
+            GTEST_SKIP() << "tmpfs could not be mounted here";
+        }
+        testsupport::write_file(elsewhere.path() / "logarithm.txt", kEarlier);
+        if (testsupport::run_process({"mount", "-o", "remount,ro", mnt}, dir.path()).exit_status != 0) {
+            testsupport::run_process({"umount", mnt}, dir.path());
+            GTEST_SKIP() << "tmpfs could not be made read-only";
+        }
+        target = elsewhere.path() / "logarithm.txt";
+        break;
+    }
     }
     fs::create_symlink(target, out);
     const std::string passwd = testsupport::read_file("/etc/passwd");
-    const ProcessResult r = testsupport::run_process(as_normal_user(dir.path(), {LOGTABLE_EXE, "2048", "65535"}), dir.path());
+    const std::vector<std::string> run = {LOGTABLE_EXE, "2048", "65535"};
+    const ProcessResult r = testsupport::run_process(
+        GetParam().link == Link::to_a_read_only_mount ? run : as_normal_user(dir.path(), run), dir.path());
     if (GetParam().link == Link::through_a_closed_directory) {
         ASSERT_EQ(chmod((elsewhere.path() / "closed").c_str(), 0755), 0);  // so that it can be removed
+    }
+    if (GetParam().link == Link::to_a_read_only_mount) {
+        EXPECT_EQ(testsupport::read_file(target), kEarlier);
+        EXPECT_EQ(testsupport::run_process({"umount", elsewhere.path().string()}, dir.path()).exit_status, 0);
     }
     EXPECT_EQ(r.exit_status, 0) << r.out;
     EXPECT_EQ(r.out, kDone);
@@ -463,7 +487,8 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkAtTheName,
                          testing::Values(LinkCase{"to_itself", Link::to_itself},
                                          LinkCase{"to_a_file_the_user_may_not_write",
                                                   Link::to_a_file_the_user_may_not_write},
-                                         LinkCase{"through_a_closed_directory", Link::through_a_closed_directory}),
+                                         LinkCase{"through_a_closed_directory", Link::through_a_closed_directory},
+                                         LinkCase{"to_a_read_only_mount", Link::to_a_read_only_mount}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // A directory where a file can be created but neither renamed nor

@@ -322,9 +322,12 @@ TEST_P(WindowsProgram, LeftoverTemporaryFilesAreRemoved) {
 }
 
 // A run held in its FlushFileBuffers (strace delays its first fsync)
-// while another run goes from start to end: the other run must not delete
-// the held run's temporary file, which is open without delete sharing.
-// Both succeed, and the held run's table is the last.
+// while another run goes from start to end, clearing leftovers as it
+// starts: both succeed, the held run's table is the last, nothing is left.
+// (Wine defers deleting a file that another process holds open until its
+// last handle closes, and a rename through that handle keeps it: so under
+// Wine this passes with delete sharing too. On Windows a file marked for
+// deletion can't be renamed, which the sharing mode rules out.)
 TEST_P(WindowsProgram, AnotherRunMeanwhileKeepsTheHeldRunsFile) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
