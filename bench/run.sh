@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Compares a whole run of the generator with two minimal C programs that
 # write the same bytes: "truncate" (fopen, fwrite, fclose) and "replace"
-# (a temporary file, one write, fsync, close, rename: the least for the
-# generator's promise that the name holds the earlier file or the whole
-# new one). ROUNDS hyperfine calls run the three side by side, in a
-# folder on the same file system; each round gives a ratio of medians,
-# and the median ratio over the rounds is printed.
+# (a temporary file, one write, fsync, close, rename, fsync of the
+# directory: the least for the generator's promise that the name holds
+# the earlier file or the whole new one, after a crash too). ROUNDS
+# hyperfine calls run the three side by side, in a folder on the same
+# file system; each round gives a ratio of medians, and for each baseline
+# the median ratio over the rounds is printed.
 #   bench/run.sh [BUILD_DIR] [ROUNDS] [RUNS_PER_ROUND]   (default: build 15 100)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
