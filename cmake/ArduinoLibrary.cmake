@@ -14,7 +14,8 @@ set(library_dir ${arduino_dir}/logtable)
 set(library_source ${PROJECT_SOURCE_DIR}/examples/arduino/logtable)
 set(LOGTABLE_ARDUINO_ZIP ${arduino_dir}/logtable-${PROJECT_VERSION}.zip)
 
-set(routines log10lookup.S log10lookup.h log10power.S log10power.h log10text.c log10text.h meter_bar.c meter_bar.h meter_peak.c meter_peak.h
+set(routines log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
+             meter_bar.c meter_bar.h meter_peak.c meter_peak.h
              meter_rms.c meter_rms.h meter_smooth.c meter_smooth.h)
 set(own_files src/logtable.h examples/Levels/Levels.ino examples/Meter/Meter.ino)
 

@@ -23,7 +23,7 @@
 #include <avr/io.h>
 #include <stdint.h>
 
-#include "log10lookup.h"
+#include "log10precise.h"
 #include "log10text.h"
 #include "logarithm.h"
 #include "meter_bar.h"
@@ -110,7 +110,7 @@ int main(void)
         }
         if (++samples == TICK_SAMPLES) {
             samples = 0;
-            const int16_t shown = meter_peak_update(&peak, log10lookup(largest));
+            const int16_t shown = meter_peak_update(&peak, log10precise(largest));
             largest = 0;
             if (++ticks == LINE_TICKS) {
                 ticks = 0;

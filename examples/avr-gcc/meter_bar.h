@@ -3,7 +3,7 @@
  * display: METER_BAR_CELLS cells of METER_BAR_STEP units (1.5 dB) each,
  * from METER_BAR_FLOOR (-60 dB) up to 0 dB. The cells whose top the level
  * reaches show '=', the highest cell that the peak reaches shows '|', the
- * rest ' '. Levels in 8.8 dB, as log10lookup gives them. Build
+ * rest ' '. Levels in 8.8 dB, as log10precise and log10lookup give them. Build
  * meter_bar.c with the program.
  */
 #ifndef METER_BAR_H

@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: 0BSD */
 /* meter_peak: the held peak of a level meter, on 8.8 dB levels (256 units
- * a dB, as log10lookup gives them). Each tick takes the tick's level: a
+ * a dB, as log10precise and log10lookup give them). Each tick takes the tick's level: a
  * level at or above the shown peak becomes the peak and is held for
  * hold_ticks ticks; after that the peak falls by fall_per_tick units a
  * tick, never below the level of the tick. A digital peak meter falls at

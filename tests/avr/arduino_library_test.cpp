@@ -68,7 +68,8 @@ TEST_F(ArduinoZip, HoldsOneLibraryFolderInTheArduinoLayout) {
         }
     }
     for (const char* file : {"logtable/library.properties", "logtable/src/logtable.h", "logtable/src/logarithm.h",
-                             "logtable/src/log10lookup.S", "logtable/src/log10text.c"}) {
+                             "logtable/src/log10lookup.S", "logtable/src/log10precise.S", "logtable/src/log10power.S",
+                             "logtable/src/log10text.c"}) {
         EXPECT_EQ(entries.count(file), 1u) << file;
     }
     EXPECT_EQ(sketches.count("Levels"), 1u) << "the Levels example";

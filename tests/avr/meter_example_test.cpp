@@ -5,16 +5,17 @@
 // read as the tree's examples folder, path/to/logtable-*.zip as the
 // Arduino library's zip that the build made, the project's programs first
 // on PATH). Every line that the program sends, "X: LEVEL dB", must give
-// the host library's lookup and text of that x for the pair of the lines'
-// logtable or logtable-c (the Arduino library's own pair where they run
-// neither), and the lines must be those the README shows between
+// the host library's level (of the routine the example calls) and text of
+// that x for the pair of the lines' logtable or logtable-c (the Arduino
+// library's own pair where they run neither), and the lines must be those
+// the README shows between
 // "<!-- meter output: NAME -->" and "<!-- end meter output -->".
 //
 // The whole meters (app.c, the Meter sketch) read ADC0: their lines run
 // the program with path/to/adc_feed, simavr with a signal fed to ADC0
 // (adc_feed.cpp). Each line they send must be the one that a host model of
 // the meter, built from the host library's models, makes of the same
-// codes; and at the sample rate the simulation measured, the held maximum
+// codes (the peak's level from log10precise); and at the sample rate the simulation measured, the held maximum
 // and the fall of the peak must meet IEC 60268-18 (1.0 s ± 0.5 s, 20 dB in
 // 1.7 s ± 0.3 s).
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include "logtable/lookup.hpp"
 #include "logtable/meter.hpp"
 #include "logtable/power.hpp"
+#include "logtable/precise.hpp"
 #include "process.hpp"
 #include "simulation.hpp"
 
@@ -45,12 +47,16 @@ namespace {
 // What the program sends: "X: LEVEL dB" for a list of x, or a meter's bar.
 enum class Sends { levels, meter };
 
+// The routine whose levels a list of x shows.
+enum class Routine { lookup, precise };
+
 struct MeterExample {
     const char* name;    // the NAME of its markers
     const char* readme;  // below examples/
     std::vector<const char*> needs;  // programs on PATH, and absolute paths
     bool arduino_library = false;    // uses the library's zip, and its pair by default
     Sends sends = Sends::levels;
+    Routine routine = Routine::precise;
 };
 
 void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.name; }
@@ -140,7 +146,7 @@ std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, co
         largest = std::max(largest, static_cast<std::uint16_t>(std::abs(sample)));
         if (++samples == tick_samples) {
             samples = 0;
-            const std::int16_t shown = logtable::update(peak, logtable::log10lookup(tables, largest));
+            const std::int16_t shown = logtable::update(peak, logtable::log10precise(tables, largest));
             largest = 0;
             if (++ticks == line_ticks) {
                 ticks = 0;
@@ -239,7 +245,9 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
         ASSERT_NE(colon, std::string::npos) << line;
         const long x = std::strtol(line.substr(0, colon).c_str(), nullptr, 10);
         ASSERT_TRUE(x >= 0 && x <= 0xFFFF) << line;
-        const std::int16_t level = logtable::log10lookup(tables, static_cast<std::uint16_t>(x));
+        const auto at = static_cast<std::uint16_t>(x);
+        const std::int16_t level = example.routine == Routine::precise ? logtable::log10precise(tables, at)
+                                                                       : logtable::log10lookup(tables, at);
         EXPECT_EQ(line.substr(colon + 2), std::string(logtable::log10text(level).chars.data()) + " dB")
             << "x = " << x;
     }
@@ -254,7 +262,8 @@ std::string example_name(const testing::TestParamInfo<MeterExample>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
-                         testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}},
+                         testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}, false, Sends::levels,
+                                                      Routine::lookup},
                                          MeterExample{"arduino-ide",
                                                       "arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",

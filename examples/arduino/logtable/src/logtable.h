@@ -5,7 +5,10 @@
  *
  *     #include <logtable.h>
  *
- *     int16_t level = log10lookup(x);    // 20 log10(x / log10rm) dB
+ *     int16_t level = log10precise(x);   // 20 log10(x / log10rm) dB
+ *
+ * log10precise is the more accurate and the faster; log10lookup, the
+ * same tables read more coarsely, takes the least flash.
  *
  * The routines are those of the avr-gcc examples, whose README describes
  * them; their headers say what each function does. logarithm.h holds the
@@ -18,6 +21,7 @@
 #include "logarithm.h"
 #include "log10lookup.h"
 #include "log10power.h"
+#include "log10precise.h"
 #include "log10text.h"
 #include "meter_bar.h"
 #include "meter_peak.h"

@@ -18,7 +18,7 @@ void setup() {
 void loop() {
     const uint16_t x = xs[next_x];
     char text[LOG10TEXT_SIZE];
-    log10text(log10lookup(x), text);
+    log10text(log10precise(x), text);
     Serial.print(x);
     Serial.print(": ");
     Serial.print(text);

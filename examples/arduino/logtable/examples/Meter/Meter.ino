@@ -65,7 +65,7 @@ void loop() {
     }
     if (++samples == tick_samples) {
         samples = 0;
-        const int16_t shown = meter_peak_update(&peak, log10lookup(largest));
+        const int16_t shown = meter_peak_update(&peak, log10precise(largest));
         largest = 0;
         if (++ticks == line_ticks) {
             ticks = 0;
