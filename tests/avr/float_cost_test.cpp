@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The price of floats: the loop of tests/avr/level_cost.c built with
-// avr-gcc for the ATmega328P with the table routine, with
-// lrintf(20 * log10f(x / db0) * 256), and with neither, run on simavr. The
-// cycles of a call, the flash each way adds and the worst error against
-// the exact level, over every x from 1 to 65535, must be those of the
-// README's table of the two: always for the table routine, which is
-// assembler, and for what the compiler builds (the float way, the flash
-// either way adds to the loop) with the avr-gcc versions the table's head
-// names.
+// avr-gcc for the ATmega328P with each table routine (log10precise,
+// log10lookup), with lrintf(20 * log10f(x / db0) * 256), and with none,
+// run on simavr. The cycles of a call, the flash each way adds and the
+// worst error against the exact level, over every x from 1 to 65535, must
+// be those of the README's table of the three: always for the table
+// routines, which are assembler, and for what the compiler builds (the
+// float way, the flash each way adds to the loop) with the avr-gcc
+// versions the table's head names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "logtable/lookup.hpp"
+#include "logtable/precise.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
 #include "simulation.hpp"
@@ -36,7 +37,7 @@ struct Build {
     std::vector<Call> calls;
     long flash = 0;       // .text and .data of the program, in bytes
     long stub_bytes = 0;  // the baseline's cost_level
-    long routine_bytes = 0;
+    long routine_bytes = 0;  // the table routine's
     long table_bytes = 0;
 };
 
@@ -65,13 +66,14 @@ void run_way(const std::string& way, Build& run, Run how = Run::simulated) {
     const testsupport::ScratchDir dir;
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(2048, 65535), dir));
     std::vector<std::string> sources{std::string(AVR_TEST_DIR) + "/level_cost.c"};
-    if (way == "COST_TABLE") {
-        sources.push_back(std::string(AVR_GCC_EXAMPLE_DIR) + "/log10lookup.S");
+    const std::string routine = way == "COST_PRECISE" ? "log10precise" : way == "COST_TABLE" ? "log10lookup" : "";
+    if (!routine.empty()) {
+        sources.push_back(std::string(AVR_GCC_EXAMPLE_DIR) + "/" + routine + ".S");
     }
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc("atmega328p", sources, dir, {way}));
     run.flash = flash_of(dir);
     run.stub_bytes = avrtest::symbol_bytes(dir, {"cost_level"});
-    run.routine_bytes = avrtest::symbol_bytes(dir, {"log10lookup"});
+    run.routine_bytes = routine.empty() ? 0 : avrtest::symbol_bytes(dir, {routine});
     run.table_bytes = avrtest::symbol_bytes(dir, {"TLog10p1", "TLog10p2", "TLog10p3"});
 
     if (how == Run::built) {
@@ -94,13 +96,19 @@ void run_way(const std::string& way, Build& run, Run how = Run::simulated) {
 }
 
 // The row that begins with label in the README's price of floats: its
-// two figure cells (table, float).
+// three figure cells (log10precise, log10lookup, float).
 std::vector<std::vector<double>> readme_row(const std::string& label) {
     const auto cells = avrtest::table_row(avrtest::readme("README.md"), "price of floats", label);
-    if (cells.size() < 3) {
+    if (cells.size() < 4) {
         return {};
     }
-    return {avrtest::numbers_in(cells[1]), avrtest::numbers_in(cells[2])};
+    return {avrtest::numbers_in(cells[1]), avrtest::numbers_in(cells[2]), avrtest::numbers_in(cells[3])};
+}
+
+// The head's cells must name the ways in the order measured.
+std::vector<std::string> readme_head() {
+    const auto cells = avrtest::table_row(avrtest::readme("README.md"), "price of floats", "");
+    return cells.size() < 4 ? std::vector<std::string>{} : std::vector<std::string>(cells.begin() + 1, cells.end());
 }
 
 // Whether the head of the README's table ("ATmega328P, avr-gcc 5.4 or
@@ -139,32 +147,49 @@ TEST(PriceOfFloats, TheReadmeShowsTheMeasuredFigures) {
         GTEST_SKIP() << "avr-gcc, binutils-avr or simavr is not installed";
     }
     Build base;
+    Build precise;
     Build table;
     Build floats;
     ASSERT_NO_FATAL_FAILURE(run_way("COST_NEITHER", base, Run::built));
+    ASSERT_NO_FATAL_FAILURE(run_way("COST_PRECISE", precise));
     ASSERT_NO_FATAL_FAILURE(run_way("COST_TABLE", table));
     ASSERT_NO_FATAL_FAILURE(run_way("COST_FLOAT", floats));
 
-    // The table way gives the host's levels: it is the routine.
+    // The table ways give the host's levels: they are the routines.
     const logtable::LookupTables tables = logtable::make_lookup_tables(*logtable::make_params(2048, 65535));
+    for (const Call& c : precise.calls) {
+        ASSERT_EQ(c.level, logtable::log10precise(tables, static_cast<std::uint16_t>(c.x))) << "x = " << c.x;
+    }
     for (const Call& c : table.calls) {
         ASSERT_EQ(c.level, logtable::log10lookup(tables, static_cast<std::uint16_t>(c.x))) << "x = " << c.x;
     }
 
+    const auto head = readme_head();
+    ASSERT_EQ(head.size(), 3U) << "the head of the README's price of floats";
+    EXPECT_EQ(head[0].rfind("`log10precise`", 0), 0U) << head[0];
+    EXPECT_EQ(head[1].rfind("`log10lookup`", 0), 0U) << head[1];
     const auto cycles = readme_row("Cycles a call");
     const auto flash = readme_row("Flash");
     const auto error = readme_row("Worst error");
-    ASSERT_EQ(cycles.size(), 2U) << "no row \"Cycles a call\" in the README's price of floats";
-    ASSERT_EQ(flash.size(), 2U) << "no row \"Flash\"";
-    ASSERT_EQ(error.size(), 2U) << "no row \"Worst error\"";
+    ASSERT_EQ(cycles.size(), 3U) << "no row \"Cycles a call\" in the README's price of floats";
+    ASSERT_EQ(flash.size(), 3U) << "no row \"Flash\"";
+    ASSERT_EQ(error.size(), 3U) << "no row \"Worst error\"";
 
     const auto by_cycles = [](const Call& a, const Call& b) { return a.cycles < b.cycles; };
-    const auto [table_fewest, table_most] = std::minmax_element(table.calls.begin(), table.calls.end(), by_cycles);
-    EXPECT_EQ(cycles[0], (std::vector<double>{double(table_fewest->cycles), double(table_most->cycles)}));
-    const auto [table_error, table_at] = worst_error(table.calls);
-    ASSERT_EQ(error[0].size(), 2U);
-    EXPECT_NEAR(error[0][0], table_error, 0.005) << "at x = " << table_at;
-    EXPECT_EQ(error[0][1], table_at);
+    // The table routines' cells, with the decimals of their worst errors.
+    const struct {
+        const Build& run;
+        double error_tolerance;
+    } routines[] = {{precise, 0.0005}, {table, 0.005}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Build& run = routines[i].run;
+        const auto [fewest, most] = std::minmax_element(run.calls.begin(), run.calls.end(), by_cycles);
+        EXPECT_EQ(cycles[i], (std::vector<double>{double(fewest->cycles), double(most->cycles)})) << head[i];
+        const auto [worst, at] = worst_error(run.calls);
+        ASSERT_EQ(error[i].size(), 2U) << head[i];
+        EXPECT_NEAR(error[i][0], worst, routines[i].error_tolerance) << head[i] << ", at x = " << at;
+        EXPECT_EQ(error[i][1], at) << head[i];
+    }
 
     // What each way adds to a program with no level function at all.
     const long without = base.flash - base.stub_bytes;
@@ -173,17 +198,21 @@ TEST(PriceOfFloats, TheReadmeShowsTheMeasuredFigures) {
     const std::string compiler = avrtest::avr_gcc_version();
     if (!measured_with(compiler)) {
         std::printf("avr-gcc %s, which the README's price of floats does not name: the float way %d to %d "
-                    "cycles, %ld bytes, worst error %.4f dB; the table way %ld bytes\n",
+                    "cycles, %ld bytes, worst error %.4f dB; log10precise %ld bytes, log10lookup %ld bytes\n",
                     compiler.c_str(), float_fewest->cycles, float_most->cycles, floats.flash - without, float_error,
-                    table.flash - without);
+                    precise.flash - without, table.flash - without);
         return;
     }
-    EXPECT_EQ(cycles[1], (std::vector<double>{double(float_fewest->cycles), double(float_most->cycles)}));
-    EXPECT_EQ(flash[0], (std::vector<double>{double(table.flash - without), double(table.routine_bytes),
-                                             double(table.table_bytes)}));
-    EXPECT_EQ(flash[1], std::vector<double>{double(floats.flash - without)});
-    ASSERT_EQ(error[1].size(), 1U);
-    EXPECT_NEAR(error[1][0], float_error, 0.0005) << "at x = " << float_at;
+    EXPECT_EQ(cycles[2], (std::vector<double>{double(float_fewest->cycles), double(float_most->cycles)}));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Build& run = routines[i].run;
+        EXPECT_EQ(flash[i], (std::vector<double>{double(run.flash - without), double(run.routine_bytes),
+                                                 double(run.table_bytes)}))
+            << head[i];
+    }
+    EXPECT_EQ(flash[2], std::vector<double>{double(floats.flash - without)});
+    ASSERT_EQ(error[2].size(), 1U);
+    EXPECT_NEAR(error[2][0], float_error, 0.0005) << "at x = " << float_at;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* The cost of a level on an ATmega328P at 16 MHz: the same loop over
- * every x from 1 to 65535, with the level from the table routine (-D COST_TABLE), from
+ * every x from 1 to 65535, with the level from a table routine (-D
+ * COST_PRECISE for log10precise, -D COST_TABLE for log10lookup), from
  * the floating-point library (-D COST_FLOAT), or from neither (the
  * baseline, for the flash that each way adds). Each call is timed with
  * Timer 1, rcall and ret included as for the routine's published cycles,
@@ -14,7 +15,10 @@
 #include "logarithm.h"
 #include "stop_after_sending.h"
 
-#if defined(COST_TABLE)
+#if defined(COST_PRECISE)
+#include "log10precise.h"
+#define COST_LEVEL "log10precise"
+#elif defined(COST_TABLE)
 #include "log10lookup.h"
 #define COST_LEVEL "log10lookup"
 #else
