@@ -41,7 +41,8 @@ function(logtable_install_firmware_files folder)
 endfunction()
 
 logtable_install_firmware_files(avr
-  log10lookup.asm log10lookup_tiny.asm log10power.asm log10power_tiny.asm log10text.asm meter.asm
+  log10lookup.asm log10lookup_tiny.asm log10precise.asm log10precise_tiny.asm log10power.asm log10power_tiny.asm
+  log10text.asm meter.asm
   lookup_test.asm lookup_test_tiny.asm lookup_test.inc atmega328p_io.inc attiny4313_io.inc)
 logtable_install_firmware_files(avr-gcc log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h app.c
   stop_after_sending.h meter_bar.c meter_bar.h meter_peak.c meter_peak.h meter_smooth.c meter_smooth.h meter_rms.c meter_rms.h)
