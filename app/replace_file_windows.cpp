@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -99,7 +100,7 @@ bool rename_open_file(HANDLE file, const char* name) {
         return false;
     }
     rename.info.ReplaceIfExists = TRUE;
-    rename.info.FileNameLength = static_cast<DWORD>((chars - 1) * sizeof(WCHAR));
+    rename.info.FileNameLength = static_cast<DWORD>(static_cast<std::size_t>(chars - 1) * sizeof(WCHAR));
     for (unsigned attempt = 0; attempt < rename_attempts; ++attempt) {
         if (SetFileInformationByHandle(file, FileRenameInfo, &rename, sizeof rename) != 0) {
             return true;
