@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Every source file names its licence near its top: examples/ (the routines
 # and programs that end up inside firmware) under 0BSD, the rest under MIT.
-# Fixtures, corpora and prose are data, not source.
+# Fixtures, corpora, lists and prose are data, not source.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bad=0
 while IFS= read -r f; do
   case $f in
-    tests/fixtures/*|fuzz/corpus/*|debian/*|*.md|*.json|*.svg|*.dict|*LICENSE|.gitignore|*/.gitattributes|.clang-tidy|.cppcheck-suppressions) continue ;;
+    tests/fixtures/*|tests/package/installed_files.txt|fuzz/corpus/*|debian/*|*.md|*.json|*.svg|*.dict|*LICENSE|.gitignore|*/.gitattributes|.clang-tidy|.cppcheck-suppressions) continue ;;
   esac
   case $f in examples/*) want=0BSD ;; *) want=MIT ;; esac
   if ! head -n 3 "$f" | grep -q "SPDX-License-Identifier: $want\b"; then
