@@ -22,9 +22,10 @@
  *
  * with e0 the entry at or below the moved x, d the step to the next one
  * (below 256 there: its low byte alone), t / 256 the way between, r 0 or
- * 128. Most x below 256 land on an entry (t = 0). Each octave has its own
- * code, chosen by the high byte of x: no loop and no shift by a count in
- * the multiplier form. The host model, logtable/precise.hpp, gives the
+ * 128. Below x = 256, x lands on an entry or halfway between two (t = 0
+ * or 128, no multiply), but for x 128..255 beyond a table 2 that ends
+ * below 32768. Each octave has its own code, chosen by the high byte of x:
+ * no loop and no shift by a count in the multiplier form. The host model, logtable/precise.hpp, gives the
  * same level for every x.
  *
  * The form is picked by the part: mul where avr-gcc defines
@@ -63,14 +64,25 @@
 #define LP_T1 (TLog10p2 - 8)
 #define LP_T2 (TLog10p3 - 10)
 
-/* The octaves' constants c, in units; rounding r is 128 at x 512..1023
- * and from 8192 up, 0 elsewhere. */
+/* The octaves' constants c, in units; rounding r is 128 at x 512..1023,
+ * from 8192 up and halfway, 0 elsewhere. */
 #define LP_C1 4624    /* x 4096..8191, read at 2x */
 #define LP_C2 3083    /* 2048..4095, at 4x */
 #define LP_C3 1542    /* 1024..2047, at 8x */
 #define LP_C5 (-1541) /* 256..511, at 32x */
 #define LP_C6 (-3082) /* 128..255, at 64x */
-#define LP_C7 (-4623) /* 64..127, at 128x */
+#define LP_C7 (-4624) /* 64..127, at 128x, rounded */
+#define LP_C8 (-10789) /* LP_H + 2..255, table 2 at 128x, rounded */
+/* Halfway, e0 + ceil(d / 2) + c is e0 less n = -(ceil(d / 2) + cl) as a
+ * byte, with c = 256 ch + cl and cl such that ceil(d / 2) + cl lies in
+ * 1..255, ceil(d / 2) being 17 to 35 on table 1 at 512..1024 and 8 to 18
+ * on table 2 at 16384..32768: then the borrow of e0 - n is the carry of
+ * the sum, and e0 + ceil(d / 2) + c is e0 - n with the high byte less
+ * K = -ch - 1 and the borrow. */
+#define LP_C7L (-16)
+#define LP_C7K ((LP_C7L - LP_C7) / 256 - 1)
+#define LP_C8L 219
+#define LP_C8K ((LP_C8L - LP_C8) / 256 - 1)
 #define LP_E0 (-1541)  /* 1..31 on table 0's entry at 2x */
 #define LP_E1 (-6165)  /* 32..63 on table 1's entry at 16x */
 #define LP_E2 (-12330) /* 32..255 on table 2's entry at 256x */
@@ -131,7 +143,8 @@ log10precise:
 	sbrc	r25, 0
 	rjmp	.Ls5
 	/* x below 256. Table 2 holds the entry of 256x for x up to LP_H + 1;
-	 * the others read table 1, or table 0 below 32. */
+	 * the others read table 2 at 128x where it reaches 32768, else table
+	 * 1, or table 0 below 32. */
 #if LP_H >= 254
 	cpi	r24, 32
 	brlo	.Lto_small
@@ -144,6 +157,31 @@ log10precise:
 	sbrs	r24, 7
 	rjmp	.Lbelow128
 #endif
+#if LP_H >= 127
+	/* x LP_H + 2..255: table 2 at 128x, on an entry or halfway. */
+	movw	r30, r24		/* r31 = 0 */
+	andi	r30, 0xFE		/* 2 (x >> 1) */
+	subi	r30, lo8(-(LP_T2))
+	sbci	r31, hi8(-(LP_T2))
+	sbrs	r24, 0
+	rjmp	.Leven2
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	neg	r18
+	asr	r18			/* -ceil(d / 2) */
+	subi	r18, lo8(LP_C8L)
+	sub	r24, r18		/* e0 + ceil(d / 2) + c */
+	sbci	r25, LP_C8K
+	ret
+.Leven2:
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, lo8(-(LP_C8))
+	sbci	r25, hi8(-(LP_C8))
+	ret
+#else
 .Ls6:
 	/* x 128..255: table 1 at 64x, 2 bits of t. */
 #if LP_SHIFT_ADD
@@ -175,6 +213,7 @@ log10precise:
 	subi	r24, lo8(-(LP_C6))
 	sbci	r25, hi8(-(LP_C6))
 	ret
+#endif
 #endif
 #if LP_H >= 126
 .Lin_reach:
@@ -324,45 +363,36 @@ log10precise:
 #if LP_H < 126
 .Lbelow128:
 	/* x below 128 that table 2 does not reach at 256x */
-#if LP_H >= 31
+#if LP_H >= 62
 	cpi	r24, LP_H + 2
 	brlo	.Lin_reach
-#endif
-#if LP_H < 62
+#else
 	sbrs	r24, 6
 	rjmp	.Lbelow64
 #endif
-.Ls7:
-	/* x 64..127: table 1 at 128x, 1 bit of t. */
-#if LP_SHIFT_ADD
-	mov	r20, r24
-	mov	r30, r24
+	/* x 64..127: table 1 at 8x, on an entry or halfway. */
+	movw	r30, r24		/* r31 = 0 */
 	andi	r30, 0xFE		/* 2 (x >> 1) */
-	ldi	r19, 1
-	ldi	r22, lo8(LP_C7)
-	ldi	r23, hi8(LP_C7)
-	clt
-	rjmp	.Ltable1
-#else
-	ldi	r18, 128
-	mul	r24, r18
-	mov	r30, r24
-	andi	r30, 0xFE		/* 2 (x >> 1) */
-	ldi	r31, 0
 	subi	r30, lo8(-(LP_T1))
 	sbci	r31, hi8(-(LP_T1))
+	sbrs	r24, 0
+	rjmp	.Leven1
 	lpm	r24, Z+
 	lpm	r25, Z+
 	lpm	r18, Z
 	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
+	neg	r18
+	asr	r18			/* -ceil(d / 2) */
+	subi	r18, lo8(LP_C7L)
+	sub	r24, r18		/* e0 + ceil(d / 2) + c */
+	sbci	r25, LP_C7K
+	ret
+.Leven1:
+	lpm	r24, Z+
+	lpm	r25, Z
 	subi	r24, lo8(-(LP_C7))
 	sbci	r25, hi8(-(LP_C7))
 	ret
-#endif
 #if LP_H >= 31
 .Lin_reach:
 	cpi	r24, 32
@@ -371,9 +401,14 @@ log10precise:
 #endif
 #if LP_H < 62
 .Lbelow64:
+#if LP_H >= 31
+	cpi	r24, LP_H + 2
+	brlo	.Lin_reach
+#else
 	cpi	r24, 32
 	brlo	.Lsmall
-	/* x 32..63: table 1's entry at 16x, index x - 4. */
+#endif
+	/* x LP_H + 2..63, or 32..63: table 1's entry at 16x, index x - 4. */
 	mov	r30, r24
 	lsl	r30
 	ldi	r31, 0

@@ -24,8 +24,10 @@
 ; whole octaves onto a stretch of table 1 or 2 where the straight line
 ; between two entries is within 0.3 units of the logarithm, interpolated
 ; there, and the octaves' 20*log10(2) dB added back, rounded for each
-; octave. Each octave has its own code, chosen by the high byte of x: no
-; loop and no shift by a count in the multiplier form. The shape of table
+; octave. Below x = 256, x lands on an entry or halfway between two (no
+; multiply), but for x 128..255 beyond a table 2 that ends below 32768.
+; Each octave has its own code, chosen by the high byte of x: no loop and
+; no shift by a count in the multiplier form. The shape of table
 ; 2 is known when the file is assembled: octaves that it does not reach
 ; are not built, and below x = 256 it serves the x whose 256x it holds.
 ; README.md beside this file gives the cycles of each way.
@@ -48,14 +50,25 @@
 .equ	LP_T1 = TLog10p2 * 2 - 8
 .equ	LP_T2 = TLog10p3 * 2 - 10
 
-; The octaves' constants c, in units; rounding r is 128 at x 512..1023
-; and from 8192 up, 0 elsewhere.
+; The octaves' constants c, in units; rounding r is 128 at x 512..1023,
+; from 8192 up and halfway, 0 elsewhere.
 .equ	LP_C1 = 4624			; x 4096..8191, read at 2x
 .equ	LP_C2 = 3083			; 2048..4095, at 4x
 .equ	LP_C3 = 1542			; 1024..2047, at 8x
 .equ	LP_C5 = -1541			; 256..511, at 32x
 .equ	LP_C6 = -3082			; 128..255, at 64x
-.equ	LP_C7 = -4623			; 64..127, at 128x
+.equ	LP_C7 = -4624			; 64..127, at 128x, rounded
+.equ	LP_C8 = -10789			; LP_H + 2..255, table 2 at 128x, rounded
+; Halfway, e0 + ceil(d / 2) + c is e0 less n = -(ceil(d / 2) + cl) as a
+; byte, with c = 256 ch + cl and cl such that ceil(d / 2) + cl lies in
+; 1..255, ceil(d / 2) being 17 to 35 on table 1 at 512..1024 and 8 to 18
+; on table 2 at 16384..32768: then the borrow of e0 - n is the carry of
+; the sum, and e0 + ceil(d / 2) + c is e0 - n with the high byte less
+; K = -ch - 1 and the borrow.
+.equ	LP_C7L = -16
+.equ	LP_C7K = ((LP_C7L - LP_C7) / 256) - 1
+.equ	LP_C8L = 219
+.equ	LP_C8K = ((LP_C8L - LP_C8) / 256) - 1
 .equ	LP_E0 = -1541			; 1..31 on table 0's entry at 2x
 .equ	LP_E1 = -6165			; 32..63 on table 1's entry at 16x
 .equ	LP_E2 = -12330			; 32..255 on table 2's entry at 256x
@@ -113,7 +126,8 @@ lp_below512:
 	sbrc	r25, 0
 	rjmp	lp_s5
 	; x below 256. Table 2 holds the entry of 256x for x up to LP_H + 1;
-	; the others read table 1, or table 0 below 32.
+	; the others read table 2 at 128x where it reaches 32768, else table
+	; 1, or table 0 below 32.
 .if LP_H >= 254
 	cpi	r24, 32
 	brlo	lp_to_small
@@ -126,6 +140,31 @@ lp_below512:
 	sbrs	r24, 7
 	rjmp	lp_below128
 .endif
+.if LP_H >= 127
+	; x LP_H + 2..255: table 2 at 128x, on an entry or halfway.
+	movw	r30, r24		; r31 = 0
+	andi	r30, 0xFE		; 2 (x >> 1)
+	subi	r30, low(-(LP_T2))
+	sbci	r31, high(-(LP_T2))
+	sbrs	r24, 0
+	rjmp	lp_even2
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	neg	r18
+	asr	r18			; -ceil(d / 2)
+	subi	r18, low(LP_C8L)
+	sub	r24, r18		; e0 + ceil(d / 2) + c
+	sbci	r25, LP_C8K
+	ret
+lp_even2:
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, low(-(LP_C8))
+	sbci	r25, high(-(LP_C8))
+	ret
+.else
 lp_s6:
 	; x 128..255: table 1 at 64x, 2 bits of t.
 .if LP_SHIFT_ADD
@@ -157,6 +196,7 @@ lp_s6:
 	subi	r24, low(-(LP_C6))
 	sbci	r25, high(-(LP_C6))
 	ret
+.endif
 .endif
 .if LP_H >= 126
 lp_in_reach:
@@ -306,45 +346,36 @@ lp_s2:
 .if LP_H < 126
 lp_below128:
 	; x below 128 that table 2 does not reach at 256x
-.if LP_H >= 31
+.if LP_H >= 62
 	cpi	r24, LP_H + 2
 	brlo	lp_in_reach
-.endif
-.if LP_H < 62
+.else
 	sbrs	r24, 6
 	rjmp	lp_below64
 .endif
-lp_s7:
-	; x 64..127: table 1 at 128x, 1 bit of t.
-.if LP_SHIFT_ADD
-	mov	r20, r24
-	mov	r30, r24
+	; x 64..127: table 1 at 8x, on an entry or halfway.
+	movw	r30, r24		; r31 = 0
 	andi	r30, 0xFE		; 2 (x >> 1)
-	ldi	r19, 1
-	ldi	r22, low(LP_C7)
-	ldi	r23, high(LP_C7)
-	clt
-	rjmp	lp_table1
-.else
-	ldi	r18, 128
-	mul	r24, r18
-	mov	r30, r24
-	andi	r30, 0xFE		; 2 (x >> 1)
-	ldi	r31, 0
 	subi	r30, low(-(LP_T1))
 	sbci	r31, high(-(LP_T1))
+	sbrs	r24, 0
+	rjmp	lp_even1
 	lpm	r24, Z+
 	lpm	r25, Z+
 	lpm	r18, Z
 	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
+	neg	r18
+	asr	r18			; -ceil(d / 2)
+	subi	r18, low(LP_C7L)
+	sub	r24, r18		; e0 + ceil(d / 2) + c
+	sbci	r25, LP_C7K
+	ret
+lp_even1:
+	lpm	r24, Z+
+	lpm	r25, Z
 	subi	r24, low(-(LP_C7))
 	sbci	r25, high(-(LP_C7))
 	ret
-.endif
 .if LP_H >= 31
 lp_in_reach:
 	cpi	r24, 32
@@ -353,9 +384,14 @@ lp_in_reach:
 .endif
 .if LP_H < 62
 lp_below64:
+.if LP_H >= 31
+	cpi	r24, LP_H + 2
+	brlo	lp_in_reach
+.else
 	cpi	r24, 32
 	brlo	lp_small
-	; x 32..63: table 1's entry at 16x, index x - 4.
+.endif
+	; x LP_H + 2..63, or 32..63: table 1's entry at 16x, index x - 4.
 	mov	r30, r24
 	lsl	r30
 	ldi	r31, 0

@@ -24,12 +24,16 @@ constexpr Octave table1_octaves[] = {
     {4, 128, 0},     // 512..1023: x itself
     {5, 0, -1541},   // 256..511
     {6, 0, -3082},   // 128..255
-    {7, 0, -4623},   // 64..127
+    {7, 128, -4624}, // 64..127: on an entry or halfway
 };
 
 constexpr int exact_table0_constant = -1541;   // x 1..31 on the entry at 2x
 constexpr int exact_table1_constant = -6165;   // x 32..63 on the entry at 16x
 constexpr int exact_table2_constant = -12330;  // x 32..255 on the entry at 256x
+// x 128..255 beyond the entry at 256x, on an entry or halfway at 128x,
+// where table 2 holds 256 * 128 (every x below 256 then has both entries).
+constexpr int half_table2_constant = -10789;
+constexpr int half_table2_last = 127;  // dbmax / 256 from which it serves
 constexpr int table2_rounding = 128;           // x 8192 and up
 
 constexpr int table2_first_index = log10rr1 / table2_step;  // 5
@@ -64,6 +68,9 @@ std::int16_t log10precise(const LookupTables& tables, std::uint16_t x) {
     } else if (at < 256 && at <= tables.params.dbmax / table2_step + 1) {
         // x * 256 is an entry of table 2 when the table reaches it.
         level = entry(tables, 2, at - table2_first_index) + exact_table2_constant;
+    } else if (at < 256 && tables.params.dbmax / table2_step >= half_table2_last) {
+        level = interpolate(tables, 2, (at >> 1) - table2_first_index, (at & 1) << 7, table2_rounding,
+                            half_table2_constant);
     } else if (at < 64) {
         level = entry(tables, 1, at - log10rr0 / log10rs1) + exact_table1_constant;
     } else if (at >= 8192) {

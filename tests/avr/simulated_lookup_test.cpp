@@ -38,13 +38,16 @@ using logtable::TableParams;
 // The cycles of a call, counted from the instruction timings, rcall and
 // ret included: the choice of the way, the same code on both parts, and
 // the way itself, which differs where it multiplies (by mul, or one bit of
-// t at a time, 7 cycles a bit).
+// t at a time, 7 cycles a bit). The halfway ways (see Way) multiply by
+// no bit: 22 cycles on an entry (x even), 28 halfway, on both parts.
 struct PreciseCosts {
-    std::array<int, 12> way;  // from the end of the choice, by Way
+    std::array<int, 11> way;  // from the end of the choice, by Way up to table2
 };
 
-const PreciseCosts precise_mul{{11, 22, 20, 21, 32, 32, 32, 33, 34, 34, 32, 30}};
-const PreciseCosts precise_shift_add{{11, 22, 20, 21, 43, 51, 60, 67, 73, 83, 88, 93}};
+const PreciseCosts precise_mul{{11, 22, 20, 21, 32, 32, 33, 34, 34, 32, 30}};
+const PreciseCosts precise_shift_add{{11, 22, 20, 21, 51, 60, 67, 73, 83, 88, 93}};
+
+int halfway_cycles(int x) { return x % 2 == 0 ? 22 : 28; }
 
 // A part and the routine's cost on it per table (rcall and ret included):
 // the fewest cycles, counted from the instruction timings, and one more
@@ -561,8 +564,11 @@ Program precise_program(const Target& target) {
 }
 
 // The ways of log10precise: the octave that x lies in, read on table 1 or
-// 2, or the entry that it lands on exactly.
-enum class Way { zero, table0_entry, table1_entry, table2_entry, at128x, at64x, at32x, at16x, at8x, at4x, at2x, table2 };
+// 2, or the entry that it lands on exactly; and halfway, on an entry or
+// between two, x 64..127 on table 1 (at128x) and x below 256 beyond the
+// entry at 256x on table 2 at 128x where it reaches 32768 (table2_half).
+enum class Way { zero, table0_entry, table1_entry, table2_entry, at64x, at32x, at16x, at8x, at4x, at2x, table2,
+                 at128x, table2_half };
 
 // The way for x as the routine's comments give it, and the x that it reads
 // (x itself, or the last x before the end of table 2).
@@ -576,6 +582,9 @@ Way way_of(int x, int dbmax) {
     }
     if (x < 256 && x <= last) {
         return Way::table2_entry;
+    }
+    if (x < 256 && dbmax / 256 >= 127) {
+        return Way::table2_half;
     }
     const Way octaves[] = {Way::table1_entry, Way::at128x, Way::at64x, Way::at32x, Way::at16x,
                            Way::at8x,         Way::at4x,   Way::at2x,  Way::table2};
@@ -604,22 +613,26 @@ int choice_cycles(Way way, int dbmax) {
     if (h >= 254) {
         return way == Way::table2_entry ? 11 : 12;
     }
-    if (way == Way::at64x) {
+    if (way == Way::at64x || way == Way::table2_half) {
         return 9;
     }
     if (h >= 126) {
         return way == Way::table2_entry ? 14 : 15;
     }
-    if (h >= 31 && (way == Way::table2_entry || way == Way::table0_entry || way == Way::zero)) {
-        return way == Way::table2_entry ? 17 : 16;
-    }
     if (way == Way::at128x) {
-        return h >= 62 || h < 31 ? 12 : 14;
+        return 12;
     }
     if (way == Way::table1_entry) {
-        return h >= 31 ? 17 : 15;
+        return 15;
     }
-    return 16;  // x 0..31 below a table 2 that no x reaches
+    // x 0..63 that table 2 reaches, and x 0..31 where it reaches none.
+    if (h >= 62) {
+        return way == Way::table2_entry ? 17 : 16;
+    }
+    if (h >= 31) {
+        return way == Way::table2_entry ? 20 : 19;
+    }
+    return 16;
 }
 
 // Beyond table 2 the call loads its last x and goes on in the top octave.
@@ -628,23 +641,27 @@ int over_cycles(int dbmax) {
     return h >= 32 ? 14 : h >= 16 ? 11 : h >= 8 ? 9 : 11;
 }
 
+int way_cycles(const Chip& chip, Way way, int x) {
+    return way == Way::at128x || way == Way::table2_half ? halfway_cycles(x)
+                                                          : chip.precise->way[static_cast<std::size_t>(way)];
+}
+
 int precise_cycles(const Chip& chip, int x, int dbmax) {
-    const PreciseCosts& costs = *chip.precise;
     const int last_x = logtable::precise_top(dbmax);
     if (x > last_x) {
-        const Way top = way_of(last_x, dbmax);
-        return over_cycles(dbmax) + costs.way[static_cast<std::size_t>(top)];
+        return over_cycles(dbmax) + way_cycles(chip, way_of(last_x, dbmax), last_x);
     }
     const Way way = way_of(x, dbmax);
-    return choice_cycles(way, dbmax) + costs.way[static_cast<std::size_t>(way)];
+    return choice_cycles(way, dbmax) + way_cycles(chip, way, x);
 }
 
 // Pairs whose table 2 ends in each of the stretches that change the code:
-// from dbmax 65280 (all of it), 65024, 32256, 15872, 7936, and below 2048.
+// from dbmax 65280 (all of it), 65024, 32512, 32256, 15872, 7936, 4096,
+// and below 2048.
 std::vector<TableParams> precise_pairs() {
     std::vector<TableParams> pairs;
-    for (const auto& [db0, dbmax] : {std::pair{2048, 65535}, {1280, 65000}, {4321, 30000}, {5000, 12000},
-                                     {65535, 5000}, {42663, 1535}}) {
+    for (const auto& [db0, dbmax] : {std::pair{2048, 65535}, {1280, 65000}, {3336, 32300}, {4321, 30000},
+                                     {5000, 12000}, {65535, 5000}, {42663, 1535}}) {
         pairs.push_back(testsupport::params_of(db0, dbmax));
     }
     return pairs;

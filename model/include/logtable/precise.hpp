@@ -30,7 +30,10 @@ std::uint16_t precise_top(std::int32_t dbmax);
 // (below 256 units there), t / 256 the way between them, r 0 or 128 and c
 // the octaves' 20*log10(2) = 1541.27 units each, rounded to a whole unit,
 // both fixed for each octave so that every pair stays within 0.006 dB.
-// Below x = 256 most x land exactly on an entry (t = 0).
+// Below x = 256 x lands on an entry (t = 0), of table 2 at 256x where it
+// holds it, or halfway between two (t = 128, at 128x on table 2 where it
+// reaches 32768, else at 8x on table 1 for x 64..127), or else is read
+// on table 1 at 4x (x 128..255).
 std::int16_t log10precise(const LookupTables& tables, std::uint16_t x);
 
 // The same for one x, making the tables first: for many x, make the tables
