@@ -362,6 +362,36 @@ TEST_P(WindowsProgram, AnotherRunMeanwhileKeepsTheHeldRunsFile) {
     EXPECT_EQ(temp_files(program, dir.path()).size(), 0U);
 }
 
+// The flush of the directory after the rename fails (strace fails Wine's
+// second fsync; the first is the table's): the new table has the name,
+// but the rename is not known to be on storage, and the status says so,
+// as for the native programs.
+TEST_P(WindowsProgram, AFailedDirectoryFlushIsStatusSixWithTheNewTableInPlace) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const Program& program = GetParam();
+    ScratchDir native_dir;
+    ASSERT_EQ(run_native(program, native_dir.path(), {"2048", "65535"}).exit_status, 0);
+    ScratchDir dir;
+    testsupport::write_file(dir.path() / program.output, kEarlier);
+    start_wine_server(LOGTABLE_WINE_PREFIX);
+    std::vector<std::string> args = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=fsync",
+                                     "-e", "inject=fsync:error=EIO:when=2"};
+    args.insert(args.end(), kWine.begin(), kWine.end());
+    args.insert(args.end(), {program.windows, "2048", "65535"});
+    const ProcessResult r = testsupport::run_process(args, dir.path(), wine_env(LOGTABLE_WINE_PREFIX));
+    EXPECT_EQ(r.exit_status, 6) << r.err;
+    EXPECT_EQ(without_cr(r.out), std::string("Error - can't sync output file \"") + program.output + "\"!\n");
+    EXPECT_TRUE(testsupport::read_file(dir.path() / program.output) ==
+                testsupport::read_file(native_dir.path() / program.output))
+        << "not the new table";
+    EXPECT_EQ(temp_files(program, dir.path()).size(), 0U);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsProgram, testing::ValuesIn(kPrograms), program_name);
 
 // A crash of the machine right after a run, nothing flushed in between,
