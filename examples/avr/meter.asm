@@ -80,7 +80,7 @@ text:	.byte	8			; log10text writes here
 .org INT_VECTORS_SIZE
 
 .include "logarithm.txt"
-.include "log10lookup.asm"
+.include "log10precise.asm"
 .include "log10text.asm"
 
 ; The x values the loop measures, from table 0 to the top of table 2;
@@ -121,7 +121,7 @@ main_loop:
 	lpm	r24, Z+
 	lpm	r25, Z
 	movw	r28, r24		; Y keeps x
-	rcall	log10lookup		; r25:r24 = level
+	rcall	log10precise		; r25:r24 = level
 	ldi	r22, low(text)
 	ldi	r23, high(text)
 	rcall	log10text

@@ -262,8 +262,7 @@ std::string example_name(const testing::TestParamInfo<MeterExample>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
-                         testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}, false, Sends::levels,
-                                                      Routine::lookup},
+                         testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}},
                                          MeterExample{"arduino-ide",
                                                       "arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",

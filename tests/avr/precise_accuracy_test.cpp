@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "logtable/precise.hpp"
+#include "readme_figures.hpp"
 #include "table_tests.hpp"
 
 namespace {
@@ -70,6 +72,36 @@ TEST_P(PreciseAccuracy, EveryLevelIsWithinTheBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, PreciseAccuracy, testing::ValuesIn(precise_pairs()), testsupport::pair_name);
+
+// The README's row: the worst error over the pairs above, to 0.0001 dB,
+// its sign in words, its x and its db0.
+TEST(PreciseAccuracyReadme, IsTheWorstOfThePairs) {
+    long double worst = 0;
+    int worst_x = 0;
+    int worst_db0 = 0;
+    for (const TableParams& params : precise_pairs()) {
+        const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+        for (int x = 1; x <= logtable::precise_top(params.dbmax); ++x) {
+            const long double error =
+                logtable::log10precise(tables, static_cast<std::uint16_t>(x)) - exact_units(x, params.db0);
+            if (std::fabs(error) > std::fabs(worst)) {
+                worst = error;
+                worst_x = x;
+                worst_db0 = params.db0;
+            }
+        }
+    }
+    const std::vector<std::string> row =
+        avrtest::table_row(avrtest::readme("examples/avr/README.md"), "log10precise accuracy", "those of the tests");
+    ASSERT_EQ(row.size(), 4U);
+    const std::vector<double> error = avrtest::numbers_in(row[1]);
+    ASSERT_EQ(error.size(), 1U);
+    EXPECT_NEAR(error[0], static_cast<double>(std::round(std::fabs(worst / 256) * 10000.0L) / 10000.0L), 1e-9)
+        << static_cast<double>(worst / 256) << " dB";
+    EXPECT_NE(row[1].find(worst < 0 ? "too low" : "too high"), std::string::npos) << row[1];
+    EXPECT_EQ(avrtest::numbers_in(row[2]), std::vector<double>{static_cast<double>(worst_x)});
+    EXPECT_EQ(avrtest::numbers_in(row[3]), std::vector<double>{static_cast<double>(worst_db0)});
+}
 
 // x = 0 is below everything; an x above the end of table 2 reads as the
 // last x before it.

@@ -712,4 +712,102 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPrecise,
                          testing::Combine(testing::ValuesIn(targets), testing::ValuesIn(precise_pairs())),
                          case_name);
 
+// What examples/avr/README.md publishes for log10precise on a part, in the
+// table after "<!-- log10precise cost -->": the cell of a row, by its label.
+std::vector<double> readme_precise_cell(const Chip& chip, const std::string& label) {
+    const std::string text = avrtest::readme("examples/avr/README.md");
+    const std::vector<std::string> head = avrtest::table_row(text, "log10precise cost", "");
+    const std::vector<std::string> row = avrtest::table_row(text, "log10precise cost", label);
+    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
+        if (head[c].rfind(chip.name, 0) == 0) {
+            return avrtest::numbers_in(row[c]);
+        }
+    }
+    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
+    return {};
+}
+
+// The README's cycles, the fewest and the most of a call over every x from
+// 0 to the end of table 2 for every dbmax of a stretch, and over every x
+// beyond it for every dbmax, from the count that every simulated call above
+// is held to (the cost depends on dbmax / 256 alone).
+TEST(PreciseReadme, CyclesAreTheCountForEveryDbmax) {
+    struct Stretch {
+        const char* label;
+        int first_dbmax;
+        int last_dbmax;
+        bool beyond;  // the x above the end of table 2, or those up to it
+    };
+    const Stretch stretches[] = {{"cycles, `dbmax` 65024 to 65535", 65024, 65535, false},
+                                 {"cycles, `dbmax` 32512 to 65023", 32512, 65023, false},
+                                 {"cycles, `dbmax` 1280 to 32511", 1280, 32511, false},
+                                 {"cycles, x beyond the end of table 2", 1280, 65279, true}};
+    for (const Chip* chip : {&atmega328p, &attiny4313}) {
+        for (const Stretch& stretch : stretches) {
+            int fewest = 1000;
+            int most = 0;
+            for (int dbmax = stretch.first_dbmax; dbmax <= stretch.last_dbmax; dbmax = (dbmax / 256 + 1) * 256) {
+                const int top = logtable::precise_top(dbmax);
+                for (int x = stretch.beyond ? top + 1 : 0; x <= (stretch.beyond ? 0xFFFF : top); ++x) {
+                    const int cycles = precise_cycles(*chip, x, dbmax);
+                    fewest = std::min(fewest, cycles);
+                    most = std::max(most, cycles);
+                }
+            }
+            EXPECT_EQ(readme_precise_cell(*chip, stretch.label),
+                      (std::vector<double>{static_cast<double>(fewest), static_cast<double>(most)}))
+                << chip->name << ", " << stretch.label;
+        }
+    }
+}
+
+// The words of log10precise alone for one pair: with avra, a program of
+// the tables and the routine less the tables alone; with avr-gcc, the size
+// of the symbol in the test program.
+long precise_words(const Target& target, const TableParams& params) {
+    const testsupport::ScratchDir dir;
+    if (target.toolchain == Toolchain::avr_gcc) {
+        avrtest::generate_c_header(params, dir);
+        avrtest::build_with_avr_gcc(target.chip.core, precise_program(target).avr_gcc_sources, dir,
+                                    {"LT_PRECISE"});
+        return avrtest::symbol_bytes(dir, {"log10precise"}) / 2;
+    }
+    avrtest::generate(params, dir);
+    const std::string head = std::string(".device ") + target.chip.name + "\n.cseg\n.org 0\n.include \"logarithm.txt\"\n";
+    testsupport::write_file(dir.path() / "tables.asm", head);
+    testsupport::write_file(dir.path() / "routine.asm",
+                            head + ".include \"" + (target.chip.precise == &precise_mul ? "log10precise.asm"
+                                                                                       : "log10precise_tiny.asm") +
+                                "\"\n");
+    const auto tables = avrtest::run_avra("tables.asm", dir);
+    const auto routine = avrtest::run_avra("routine.asm", dir);
+    EXPECT_EQ(routine.exit_status, 0) << avrtest::describe(routine);
+    return avrtest::code_words(routine.out + routine.err) - avrtest::code_words(tables.out + tables.err);
+}
+
+// The flash of log10precise against the README, for dbmax 65535 with
+// either toolchain, and the most over every dbmax (the stretches of table 2
+// that the routine builds differ) with avra.
+class PreciseFlash : public testing::TestWithParam<Target> {};
+
+TEST_P(PreciseFlash, IsTheReadmesFigure) {
+    const Target& target = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    const long words = precise_words(target, testsupport::params_of(2048, 65535));
+    EXPECT_EQ(readme_precise_cell(target.chip, "flash, `dbmax` 65535"),
+              (std::vector<double>{static_cast<double>(words), static_cast<double>(2 * words)}));
+    if (target.toolchain == Toolchain::avra) {
+        long most = 0;
+        for (int h = 5; h <= 255; ++h) {
+            most = std::max(most, precise_words(target, testsupport::params_of(2048, std::min(h * 256 + 255, 65535))));
+        }
+        EXPECT_EQ(readme_precise_cell(target.chip, "flash, the most for any `dbmax`"),
+                  (std::vector<double>{static_cast<double>(most), static_cast<double>(2 * most)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PreciseFlash, testing::ValuesIn(targets), name_of_target);
+
 }  // namespace
