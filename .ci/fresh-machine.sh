@@ -125,6 +125,7 @@ timed() {
   timings+=("$(printf '%-10s %-40s %4d s' "${release_name[$release]}" "$name" $((SECONDS - start)))")
   echo "== $name: $((SECONDS - start)) s"
 }
+started=$SECONDS
 
 make_root() {
   # passwd, for useradd, which Debian 13's minimal root leaves out.
@@ -317,6 +318,7 @@ done
 
 printf '\n== fresh machine: all passed\n'
 printf '%s\n' "${timings[@]}"
+printf '%-51s %4d s\n' "total" $((SECONDS - started))
 rm -f "$log"
 exit
 }
