@@ -256,9 +256,14 @@ lp_top:
 .endif
 .if LP_H < 255
 lp_over:
-	ldi	r24, 0xFF
-	ldi	r25, LP_H
-	rjmp	lp_top
+	; Beyond table 2 the level of its last x, 256 LP_H + 255, which is
+	; its last entry: e0 + floor((255 d + 128) / 256) is e0 + d for the
+	; step d there, below 128 units.
+	ldi	r30, low(LP_T2 + 2 * (LP_H + 1))
+	ldi	r31, high(LP_T2 + 2 * (LP_H + 1))
+	lpm	r24, Z+
+	lpm	r25, Z
+	ret
 .endif
 .elif LP_H >= 16
 	cpi	r25, 16

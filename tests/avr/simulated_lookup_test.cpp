@@ -635,10 +635,12 @@ int choice_cycles(Way way, int dbmax) {
     return 16;
 }
 
-// Beyond table 2 the call loads its last x and goes on in the top octave.
+// Beyond table 2 the call loads its last x and goes on in the octave of
+// that x; where that is the top octave, the level is the last entry, which
+// the call loads: 25 cycles on both parts.
 int over_cycles(int dbmax) {
     const int h = dbmax / 256;
-    return h >= 32 ? 14 : h >= 16 ? 11 : h >= 8 ? 9 : 11;
+    return h >= 16 ? 11 : h >= 8 ? 9 : 11;
 }
 
 int way_cycles(const Chip& chip, Way way, int x) {
@@ -649,7 +651,7 @@ int way_cycles(const Chip& chip, Way way, int x) {
 int precise_cycles(const Chip& chip, int x, int dbmax) {
     const int last_x = logtable::precise_top(dbmax);
     if (x > last_x) {
-        return over_cycles(dbmax) + way_cycles(chip, way_of(last_x, dbmax), last_x);
+        return dbmax / 256 >= 32 ? 25 : over_cycles(dbmax) + way_cycles(chip, way_of(last_x, dbmax), last_x);
     }
     const Way way = way_of(x, dbmax);
     return choice_cycles(way, dbmax) + way_cycles(chip, way, x);
