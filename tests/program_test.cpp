@@ -420,19 +420,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, DirectorySyncFails, testing::ValuesIn(kProgra
 // stops (mounting needs root).
 enum class Link { to_itself, to_a_file_the_user_may_not_write, through_a_closed_directory, to_a_read_only_mount };
 
-struct LinkCase {
-    const char* name;
-    Link link;
-};
-
-class LinkAtTheName : public testing::TestWithParam<LinkCase> {};
-
-TEST_P(LinkAtTheName, IsReplacedNotFollowed) {
+void expect_the_link_replaced(Link link) {
     ScratchDir dir;
     ScratchDir elsewhere;
     const fs::path out = dir.path() / "logarithm.txt";
     fs::path target;
-    switch (GetParam().link) {
+    switch (link) {
     case Link::to_itself:
         target = "logarithm.txt";
         break;
@@ -465,11 +458,11 @@ TEST_P(LinkAtTheName, IsReplacedNotFollowed) {
     const std::string passwd = testsupport::read_file("/etc/passwd");
     const std::vector<std::string> run = {LOGTABLE_EXE, "2048", "65535"};
     const ProcessResult r = testsupport::run_process(
-        GetParam().link == Link::to_a_read_only_mount ? run : as_normal_user(dir.path(), run), dir.path());
-    if (GetParam().link == Link::through_a_closed_directory) {
+        link == Link::to_a_read_only_mount ? run : as_normal_user(dir.path(), run), dir.path());
+    if (link == Link::through_a_closed_directory) {
         ASSERT_EQ(chmod((elsewhere.path() / "closed").c_str(), 0755), 0);  // so that it can be removed
     }
-    if (GetParam().link == Link::to_a_read_only_mount) {
+    if (link == Link::to_a_read_only_mount) {
         EXPECT_EQ(testsupport::read_file(target), kEarlier);
         EXPECT_EQ(testsupport::run_process({"umount", elsewhere.path().string()}, dir.path()).exit_status, 0);
     }
@@ -483,13 +476,25 @@ TEST_P(LinkAtTheName, IsReplacedNotFollowed) {
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
+struct LinkCase {
+    const char* name;
+    Link link;
+};
+
+class LinkAtTheName : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkAtTheName, IsReplacedNotFollowed) { expect_the_link_replaced(GetParam().link); }
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkAtTheName,
                          testing::Values(LinkCase{"to_itself", Link::to_itself},
                                          LinkCase{"to_a_file_the_user_may_not_write",
                                                   Link::to_a_file_the_user_may_not_write},
-                                         LinkCase{"through_a_closed_directory", Link::through_a_closed_directory},
-                                         LinkCase{"to_a_read_only_mount", Link::to_a_read_only_mount}),
+                                         LinkCase{"through_a_closed_directory", Link::through_a_closed_directory}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST(RootOnlyLinkToAReadOnlyMount, IsReplacedNotFollowed) {
+    expect_the_link_replaced(Link::to_a_read_only_mount);
+}
 
 // A directory where a file can be created but neither renamed nor
 // removed (append-only), or not even created (immutable): found before
