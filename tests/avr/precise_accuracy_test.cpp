@@ -131,9 +131,9 @@ struct Reading {
 };
 
 int level_of(const logtable::LookupTables& tables, const Reading& at) {
-    const auto& entries = tables.entries[static_cast<std::size_t>(at.table)];
-    const int e0 = entries[static_cast<std::size_t>(at.index)];
-    const int d = at.t == 0 ? 0 : entries[static_cast<std::size_t>(at.index + 1)] - e0;
+    const auto& entries = tables.entries.at(static_cast<std::size_t>(at.table));
+    const int e0 = entries.at(static_cast<std::size_t>(at.index));
+    const int d = at.t == 0 ? 0 : entries.at(static_cast<std::size_t>(at.index + 1)) - e0;
     return e0 + (d * at.t + at.r) / 256 + at.c;
 }
 
@@ -165,9 +165,11 @@ const Edge edges[] = {
     {2000, 65535, 8191, {1, 59, 254, 0, 4624}, {2, 26, 255, 128, 0}},
     {2008, 65535, 8192, {2, 27, 0, 128, 0}, {1, 60, 0, 0, 4624}},
     // Table 2 ends at 40192: x = 157 is the last x whose 256x it holds;
-    // the x above it up to 255 land at 128x on table 2.
+    // the x above it up to 255 land at 128x on table 2. For x = 158 the
+    // way of 256x has no entry (40448 is beyond the table): the neighbour
+    // is the level a reading kept at the table's end would give.
     {2003, 40000, 157, {2, 152, 0, 0, -12330}, {2, 73, 128, 128, -10789}},
-    {2000, 40000, 158, {2, 74, 0, 128, -10789}, {2, 153, 0, 0, -12330}},
+    {2000, 40000, 158, {2, 74, 0, 128, -10789}, {2, 152, 0, 0, -12330}},
     {2007, 40000, 255, {2, 122, 128, 128, -10789}, {1, 27, 224, 0, -1541}},
     {2003, 40000, 256, {1, 28, 0, 0, -1541}, {2, 123, 0, 128, -10789}},
     // Table 2 reaches 32768 from dbmax 32512 on, not below.
