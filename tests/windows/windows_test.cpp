@@ -72,11 +72,13 @@ std::vector<std::string> wine_env(const fs::path& prefix) {
 // in none of 48,000).
 const std::vector<std::string> kWine = {"setarch", "-R", "wine"};
 
-// The first Wine program starts the Wine server and its services, which
-// keep the standard streams they were given until the server goes, three
-// seconds after its last program: a run that started them would wait that
-// long for the end of its output. So the first run in each prefix has
-// them started with nothing of ours, and the runs after it find them
+// The first Wine program of a prefix starts the Wine server and its
+// services, which keep the standard streams they were given until the
+// server goes: a run that started them would wait that long for the end of
+// its output. For the shared prefix the test fixture has started them and
+// keeps them up (start_wine.cmake says why); for a prefix of a case's own,
+// or where this program runs outside ctest, the first run in each prefix
+// has them started with nothing of ours, and the runs after it find them
 // running.
 void start_wine_server(const fs::path& prefix) {
     static std::mutex lock;
