@@ -102,6 +102,18 @@ ProcessResult run_windows(const Program& program, const fs::path& dir, std::vect
     return testsupport::run_process(args, dir, wine_env(prefix));
 }
 
+// run_windows in the shared prefix under strace, which acts on Wine's
+// fsync calls as INJECT says (the table's is the first, the directory's
+// the second).
+ProcessResult run_windows_injecting_fsync(const Program& program, const fs::path& dir, const std::string& inject) {
+    start_wine_server(LOGTABLE_WINE_PREFIX);
+    std::vector<std::string> args = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null",
+                                     "-e", "trace=fsync", "-e", "inject=fsync:" + inject};
+    args.insert(args.end(), kWine.begin(), kWine.end());
+    args.insert(args.end(), {program.windows, "2048", "65535"});
+    return testsupport::run_process(args, dir, wine_env(LOGTABLE_WINE_PREFIX));
+}
+
 const std::string kEarlier = "an earlier table\r\n";
 
 // The temporary files a run may leave: ".logarithm.txt." and a suffix.
@@ -341,15 +353,8 @@ TEST_P(WindowsProgram, AnotherRunMeanwhileKeepsTheHeldRunsFile) {
     ScratchDir native_dir;
     ASSERT_EQ(run_native(program, native_dir.path(), {"2048", "65535"}).exit_status, 0);
     ScratchDir dir;
-    start_wine_server(LOGTABLE_WINE_PREFIX);
     ProcessResult held;
-    std::thread run([&] {
-        std::vector<std::string> args = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=fsync",
-                                         "-e", "inject=fsync:delay_enter=1000000:when=1"};
-        args.insert(args.end(), kWine.begin(), kWine.end());
-        args.insert(args.end(), {program.windows, "2048", "65535"});
-        held = testsupport::run_process(args, dir.path(), wine_env(LOGTABLE_WINE_PREFIX));
-    });
+    std::thread run([&] { held = run_windows_injecting_fsync(program, dir.path(), "delay_enter=1000000:when=1"); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (temp_files(program, dir.path()).empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -380,12 +385,7 @@ TEST_P(WindowsProgram, AFailedDirectoryFlushIsStatusSixWithTheNewTableInPlace) {
     ASSERT_EQ(run_native(program, native_dir.path(), {"2048", "65535"}).exit_status, 0);
     ScratchDir dir;
     testsupport::write_file(dir.path() / program.output, kEarlier);
-    start_wine_server(LOGTABLE_WINE_PREFIX);
-    std::vector<std::string> args = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=fsync",
-                                     "-e", "inject=fsync:error=EIO:when=2"};
-    args.insert(args.end(), kWine.begin(), kWine.end());
-    args.insert(args.end(), {program.windows, "2048", "65535"});
-    const ProcessResult r = testsupport::run_process(args, dir.path(), wine_env(LOGTABLE_WINE_PREFIX));
+    const ProcessResult r = run_windows_injecting_fsync(program, dir.path(), "error=EIO:when=2");
     EXPECT_EQ(r.exit_status, 6) << r.err;
     EXPECT_EQ(without_cr(r.out), std::string("Error - can't sync output file \"") + program.output + "\"!\n");
     EXPECT_TRUE(testsupport::read_file(dir.path() / program.output) ==
