@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The Arduino library, assembled in the build tree from its own files
-# (examples/arduino/logtable: library.properties, the sketches' header, the
-# examples) and the avr-gcc routines (examples/avr-gcc, which own them),
+# (firmware/arduino/logtable: library.properties and the sketches' header),
+# the avr-gcc routines (firmware/avr-gcc, which own them) and the sketches
+# that the IDE lists as the library's examples (examples/arduino),
 # with the table of the default pair written there by logtable-c:
 #   arduino/logtable/                the library, as the Arduino tools want it
 #   arduino/logtable-VERSION.zip     the same folder, for "Add .ZIP Library..."
@@ -11,27 +12,34 @@ set(LOGTABLE_ARDUINO_DBMAX 65535)
 
 set(arduino_dir ${PROJECT_BINARY_DIR}/arduino)
 set(library_dir ${arduino_dir}/logtable)
-set(library_source ${PROJECT_SOURCE_DIR}/examples/arduino/logtable)
+set(library_source ${PROJECT_SOURCE_DIR}/firmware/arduino/logtable)
+set(sketch_source ${PROJECT_SOURCE_DIR}/examples/arduino)
 set(LOGTABLE_ARDUINO_ZIP ${arduino_dir}/logtable-${PROJECT_VERSION}.zip)
 
 set(routines log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
              meter_bar.c meter_bar.h meter_peak.c meter_peak.h
              meter_rms.c meter_rms.h meter_smooth.c meter_smooth.h)
-set(own_files src/logtable.h examples/Levels/Levels.ino examples/Meter/Meter.ino)
+set(own_files src/logtable.h)
+set(sketches Levels/Levels.ino Meter/Meter.ino)
 
 set(outputs ${library_dir}/library.properties ${library_dir}/src/logarithm.h)
 set(commands)
 foreach(file IN LISTS routines)
   list(APPEND outputs ${library_dir}/src/${file})
-  list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/examples/avr-gcc/${file}
+  list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/firmware/avr-gcc/${file}
        ${library_dir}/src/${file})
 endforeach()
 foreach(file IN LISTS own_files)
   list(APPEND outputs ${library_dir}/${file})
   list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${library_source}/${file} ${library_dir}/${file})
 endforeach()
-list(TRANSFORM routines PREPEND ${PROJECT_SOURCE_DIR}/examples/avr-gcc/ OUTPUT_VARIABLE routine_sources)
+foreach(file IN LISTS sketches)
+  list(APPEND outputs ${library_dir}/examples/${file})
+  list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${sketch_source}/${file} ${library_dir}/examples/${file})
+endforeach()
+list(TRANSFORM routines PREPEND ${PROJECT_SOURCE_DIR}/firmware/avr-gcc/ OUTPUT_VARIABLE routine_sources)
 list(TRANSFORM own_files PREPEND ${library_source}/ OUTPUT_VARIABLE own_sources)
+list(TRANSFORM sketches PREPEND ${sketch_source}/ OUTPUT_VARIABLE sketch_sources)
 
 configure_file(${library_source}/library.properties.in ${arduino_dir}/library.properties @ONLY)
 
@@ -45,7 +53,7 @@ add_custom_command(
   ${commands}
   COMMAND ${CMAKE_COMMAND} -E chdir ${library_dir}/src
           $<TARGET_FILE:logtable-c> ${LOGTABLE_ARDUINO_DB0} ${LOGTABLE_ARDUINO_DBMAX}
-  DEPENDS logtable-c ${arduino_dir}/library.properties ${routine_sources} ${own_sources}
+  DEPENDS logtable-c ${arduino_dir}/library.properties ${routine_sources} ${own_sources} ${sketch_sources}
   COMMENT "Arduino library in ${library_dir}"
   VERBATIM)
 

@@ -35,17 +35,25 @@ install(FILES
 # under share/doc, which minimal systems leave out. The folder's README.md,
 # which documents them, goes with the documentation (share/doc/logtable/).
 function(logtable_install_firmware_files folder)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/firmware/${folder}/)
+  install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/${folder})
+  install(FILES ${PROJECT_SOURCE_DIR}/firmware/${folder}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+endfunction()
+
+# The example programs of a toolchain, beside its routines, which they
+# include as a build of the user's own would.
+function(logtable_install_example_files folder)
   list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/examples/${folder}/)
   install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/${folder})
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/${folder}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
 endfunction()
 
 logtable_install_firmware_files(avr
   log10lookup.asm log10lookup_tiny.asm log10precise.asm log10precise_tiny.asm log10power.asm log10power_tiny.asm
-  log10text.asm meter.asm
-  lookup_test.asm lookup_test_tiny.asm lookup_test.inc atmega328p_io.inc attiny4313_io.inc)
-logtable_install_firmware_files(avr-gcc log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h app.c
+  log10text.asm)
+logtable_install_example_files(avr meter.asm)
+logtable_install_firmware_files(avr-gcc log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
   stop_after_sending.h meter_bar.c meter_bar.h meter_peak.c meter_peak.h meter_smooth.c meter_smooth.h meter_rms.c meter_rms.h)
+logtable_install_example_files(avr-gcc app.c)
 
 # The Arduino library as the build assembled it (ArduinoLibrary.cmake),
 # under share/arduino/libraries/: with the prefix /usr that is where

@@ -28,7 +28,7 @@ namespace {
 using logtable::TableParams;
 using testsupport::run_process;
 
-const std::string gcc_example_dir = AVR_GCC_EXAMPLE_DIR;
+const std::string gcc_firmware_dir = AVR_GCC_FIRMWARE_DIR;
 
 using avrtest::describe;
 
@@ -89,10 +89,10 @@ TEST_P(HeaderCompiles, WithoutAWarningForEveryPair) {
     for (const TableParams& params : testsupport::table_pairs()) {
         testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(params));
         std::vector<std::string> argv = compiler.argv;
-        argv.insert(argv.end(), {"-Wall", "-Wextra", "-pedantic", "-I.", "-I", gcc_example_dir});
+        argv.insert(argv.end(), {"-Wall", "-Wextra", "-pedantic", "-I.", "-I", gcc_firmware_dir});
         if (compiler.avr) {
             argv.insert(argv.end(), {"-DWITH_MAIN", "-o", "user.elf", "user.c", "-x", "none",
-                                     gcc_example_dir + "/log10lookup.S"});
+                                     gcc_firmware_dir + "/log10lookup.S"});
         } else {
             argv.insert(argv.end(), {"-c", "-o", "user.o", "user.c"});
         }
@@ -106,7 +106,7 @@ std::string compiler_name(const testing::TestParamInfo<Compiler>& info) { return
 
 INSTANTIATE_TEST_SUITE_P(Compilers, HeaderCompiles, testing::ValuesIn(compilers), compiler_name);
 
-// A part, and its column in examples/avr/README.md's table of flash
+// A part, and its column in firmware/avr/README.md's table of flash
 // words: the multiplier form and the shift-and-add one.
 struct Part {
     const char* mmcu;
@@ -154,9 +154,9 @@ TEST_P(LinkedProgram, HoldsEachTableOnceAndTheRoutineInItsWords) {
                             "volatile int16_t sink;\n"
                             "int main(void) { sink = (int16_t)(first(2) + log10lookup(log10rm) + entries()); }\n");
     testsupport::write_file(dir.path() / "other.S", "#include \"logarithm.h\"\n\t.text\n");
-    const auto linked = run_process({"avr-gcc", std::string("-mmcu=") + part.mmcu, "-Os", "-I.", "-I", gcc_example_dir,
+    const auto linked = run_process({"avr-gcc", std::string("-mmcu=") + part.mmcu, "-Os", "-I.", "-I", gcc_firmware_dir,
                                      "-o", "program.elf", "app.c", "user.c", "other.S",
-                                     gcc_example_dir + "/log10lookup.S"},
+                                     gcc_firmware_dir + "/log10lookup.S"},
                                     dir.path());
     ASSERT_EQ(linked.exit_status, 0) << describe(linked);
 
@@ -165,8 +165,8 @@ TEST_P(LinkedProgram, HoldsEachTableOnceAndTheRoutineInItsWords) {
     const auto symbols = sized_symbols(nm.out);
     const auto routine = symbols.equal_range("log10lookup");
     ASSERT_EQ(std::distance(routine.first, routine.second), 1);
-    const auto words = avrtest::table_row(avrtest::readme("examples/avr/README.md"), "flash words", "the routine");
-    ASSERT_GT(words.size(), part.column) << "no words of the routine in examples/avr/README.md";
+    const auto words = avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "flash words", "the routine");
+    ASSERT_GT(words.size(), part.column) << "no words of the routine in firmware/avr/README.md";
     EXPECT_EQ(std::vector<double>{static_cast<double>(routine.first->second.second) / 2}, avrtest::numbers_in(words[part.column]))
         << "words of log10lookup";
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The flash that examples/avr/README.md gives for the avra routines and
+// The flash that firmware/avr/README.md gives for the avra routines and
 // test programs, against what avra counts ("Code : N words") for the
 // table of logtable 2048 65535: a routine's words are those of a program
 // that holds the table and the routine, less those of the table alone.
@@ -17,15 +17,15 @@
 namespace {
 
 // A row and a column of one of the README's tables, and the source whose
-// words it gives: a program of the lines (includes) given, or a file in
-// examples/avr; with a baseline program whose words come off.
+// words it gives: a program of the lines (includes) given, or a test
+// program of tests/avr; with a baseline program whose words come off.
 struct Figure {
     const char* name;
     const char* marker;
     const char* row;
     std::size_t column;
     std::string program;   // lines of a program, or empty
-    const char* example;   // or a program of examples/avr
+    const char* example;   // or a test program of tests/avr
     std::string baseline;  // a program whose words come off, or empty
 };
 
@@ -44,7 +44,7 @@ const Figure figures[] = {
 };
 
 long words_of(const std::string& program, const char* example, const testsupport::ScratchDir& dir) {
-    std::string source = std::string(AVR_EXAMPLE_DIR) + "/" + (example ? example : "");
+    std::string source = std::string(AVR_TEST_DIR) + "/" + (example ? example : "");
     if (!example) {
         testsupport::write_file(dir.path() / "program.asm", program);
         source = "program.asm";
@@ -69,7 +69,7 @@ TEST_P(AvraFlash, IsTheReadmes) {
     const long baseline = f.baseline.empty() ? 0 : words_of(f.baseline, nullptr, dir);
     ASSERT_GT(words, 0) << "no \"Code : N words\" line from avra";
 
-    const auto cells = avrtest::table_row(avrtest::readme("examples/avr/README.md"), f.marker, f.row);
+    const auto cells = avrtest::table_row(avrtest::readme("firmware/avr/README.md"), f.marker, f.row);
     ASSERT_GT(cells.size(), f.column) << "no row \"" << f.row << "\" after <!-- " << f.marker << " -->";
     const std::vector<double> published = avrtest::numbers_in(cells[f.column]);
     ASSERT_FALSE(published.empty()) << cells[f.column];

@@ -68,7 +68,7 @@ void run_way(const std::string& way, Build& run, Run how = Run::simulated) {
     std::vector<std::string> sources{std::string(AVR_TEST_DIR) + "/level_cost.c"};
     const std::string routine = way == "COST_PRECISE" ? "log10precise" : way == "COST_TABLE" ? "log10lookup" : "";
     if (!routine.empty()) {
-        sources.push_back(std::string(AVR_GCC_EXAMPLE_DIR) + "/" + routine + ".S");
+        sources.push_back(std::string(AVR_GCC_FIRMWARE_DIR) + "/" + routine + ".S");
     }
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc("atmega328p", sources, dir, {way}));
     run.flash = flash_of(dir);

@@ -2,7 +2,7 @@
 /* The test program for log10lookup.S (or log10precise.S, built with
  * -D LT_PRECISE), built with avr-gcc for any part that
  * simavr models with a USART and Timer 1: the x list of the avra test
- * program (examples/avr/lookup_test.inc) and its lines on the USART
+ * program (tests/avr/lookup_test.inc) and its lines on the USART
  * (8N1, 2 Mbit/s at 16 MHz):
  *   "XXXX YYYY CC"   x, level and the cycles of the call, rcall and ret
  *                    included, all in hex

@@ -2,7 +2,8 @@
 // The meter examples, built and run exactly as their READMEs write them:
 // the shell lines between "<!-- meter: NAME -->" and "<!-- end meter -->"
 // run in a scratch directory that is also the home folder (path/to/examples
-// read as the tree's examples folder, path/to/logtable-*.zip as the
+// and path/to/firmware read as the tree's examples and firmware folders,
+// path/to/logtable-*.zip as the
 // Arduino library's zip that the build made, the project's programs first
 // on PATH). Every line that the program sends, "X: LEVEL dB", must give
 // the host library's level (of the routine the example calls) and text of
@@ -52,7 +53,7 @@ enum class Routine { lookup, precise };
 
 struct MeterExample {
     const char* name;    // the NAME of its markers
-    const char* readme;  // below examples/
+    const char* readme;  // in the source tree
     std::vector<const char*> needs;  // programs on PATH, and absolute paths
     bool arduino_library = false;    // uses the library's zip, and its pair by default
     Sends sends = Sends::levels;
@@ -61,7 +62,7 @@ struct MeterExample {
 
 void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.name; }
 
-const std::string examples_dir = std::filesystem::path(AVR_EXAMPLE_DIR).parent_path().string();
+const std::string source_dir = LOGTABLE_SOURCE_DIR;
 
 // The lines between the start marker and the next end marker, code fences
 // left out.
@@ -200,7 +201,7 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
             GTEST_SKIP() << need << " is not installed";
         }
     }
-    const std::string readme = testsupport::read_file(examples_dir + "/" + example.readme);
+    const std::string readme = testsupport::read_file(source_dir + "/" + example.readme);
     const std::string name = example.name;
     const std::vector<std::string> script = marked_lines(readme, "<!-- meter: " + name + " -->", "<!-- end meter -->");
     const std::vector<std::string> shown =
@@ -217,7 +218,9 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
                         "':\"$PATH\"\nexport HOME=\"$PWD\"\n";
     for (const std::string& line : script) {
         const std::string zip = std::filesystem::path(LOGTABLE_ARDUINO_ZIP).parent_path().string() + "/logtable-";
-        shell += replace_all(replace_all(replace_all(line, "path/to/examples", examples_dir), "path/to/logtable-", zip),
+        shell += replace_all(replace_all(replace_all(replace_all(line, "path/to/examples", source_dir + "/examples"),
+                                                         "path/to/firmware", source_dir + "/firmware"),
+                                             "path/to/logtable-", zip),
                              "path/to/adc_feed", ADC_FEED_EXE) +
                  "\n";
     }
@@ -262,39 +265,39 @@ std::string example_name(const testing::TestParamInfo<MeterExample>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
-                         testing::Values(MeterExample{"avra", "avr/README.md", {"avra", "simavr"}},
+                         testing::Values(MeterExample{"avra", "firmware/avr/README.md", {"avra", "simavr"}},
                                          MeterExample{"arduino-ide",
-                                                      "arduino/README.md",
+                                                      "firmware/arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
                                                       true},
                                          MeterExample{"arduino-mk",
-                                                      "arduino/README.md",
+                                                      "firmware/arduino/README.md",
                                                       {"unzip", "make", "avr-gcc", "simavr",
                                                        "/usr/share/arduino/Arduino.mk",
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
                                                       true},
                                          MeterExample{"arduino-pair",
-                                                      "arduino/README.md",
+                                                      "firmware/arduino/README.md",
                                                       {"unzip", "arduino-builder", "simavr",
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
                                                       true},
                                          MeterExample{"arduino-package",
-                                                      "arduino/README.md",
+                                                      "firmware/arduino/README.md",
                                                       {"arduino-builder", "simavr", installed_library},
                                                       true},
                                          MeterExample{"arduino-mk-package",
-                                                      "arduino/README.md",
+                                                      "firmware/arduino/README.md",
                                                       {"make", "avr-gcc", "simavr", installed_library,
                                                        "/usr/share/arduino/Arduino.mk"},
                                                       true},
                                          MeterExample{"avr-gcc-meter",
-                                                      "avr-gcc/README.md",
+                                                      "firmware/avr-gcc/README.md",
                                                       {"avr-gcc", ADC_FEED_EXE},
                                                       false,
                                                       Sends::meter},
                                          MeterExample{"arduino-meter",
-                                                      "arduino/README.md",
+                                                      "firmware/arduino/README.md",
                                                       {"unzip", "arduino-builder", ADC_FEED_EXE,
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
                                                       true,

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-/* The test program for the meter helpers of examples/avr-gcc, for any
+/* The test program for the meter helpers of firmware/avr-gcc, for any
  * part that simavr models with a USART and Timer 1: every case of
  * meter_sequences.h in turn, its sequence through its helper, and on the
  * USART (usart_lines.h) one line a value, in hex:

@@ -18,7 +18,7 @@ namespace {
 
 using logtable::TableParams;
 
-// The bound that examples/avr/README.md and the header state.
+// The bound that firmware/avr/README.md and the header state.
 constexpr long double worst_db = 0.0045L;
 
 long double level_db(std::uint32_t p, int db0) {
@@ -112,7 +112,7 @@ TEST(PowerAccuracyAcrossDb0, EveryWStaysWithinTheStatedError) {
     // The README's row: the worst error to 0.0001 dB, its sign in words,
     // and the p.
     const std::vector<std::string> row =
-        avrtest::table_row(avrtest::readme("examples/avr/README.md"), "log10power accuracy", "1280 to 65535");
+        avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "log10power accuracy", "1280 to 65535");
     ASSERT_EQ(row.size(), 3U);
     const std::vector<double> error = avrtest::numbers_in(row[1]);
     ASSERT_EQ(error.size(), 1U);

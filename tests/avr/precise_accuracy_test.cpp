@@ -92,7 +92,7 @@ TEST(PreciseAccuracyReadme, IsTheWorstOfThePairs) {
         }
     }
     const std::vector<std::string> row =
-        avrtest::table_row(avrtest::readme("examples/avr/README.md"), "log10precise accuracy", "those of the tests");
+        avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "log10precise accuracy", "those of the tests");
     ASSERT_EQ(row.size(), 4U);
     const std::vector<double> error = avrtest::numbers_in(row[1]);
     ASSERT_EQ(error.size(), 1U);

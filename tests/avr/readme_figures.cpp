@@ -21,8 +21,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string readme(const std::string& path) {
-    const std::filesystem::path top = std::filesystem::path(AVR_EXAMPLE_DIR).parent_path().parent_path();
-    return testsupport::read_file(top / path);
+    return testsupport::read_file(std::filesystem::path(LOGTABLE_SOURCE_DIR) / path);
 }
 
 std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label) {

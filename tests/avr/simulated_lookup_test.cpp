@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The lookup routines on simulated parts, built by both toolchains: avra
-// assembles a test program around logarithm.txt and examples/avr, avr-gcc
-// builds one from logarithm.h and examples/avr-gcc; simavr runs it. Every
+// assembles a test program around logarithm.txt and firmware/avr, avr-gcc
+// builds one from logarithm.h and firmware/avr-gcc; simavr runs it. Every
 // level it sends over the USART is compared with the host-side lookup,
 // whose tables come from the generator's entry values, not from either
 // file; and every call's cycles with the figures that the README publishes,
@@ -67,15 +67,15 @@ const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58},
 const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}, "log10power_tiny.asm",
                         &precise_shift_add};
 
-// How a test program is built: by avra from examples/avr (the program
-// names the part and the form of the routine), or by avr-gcc from
-// tests/avr and examples/avr-gcc (the part picks the form).
+// How a test program is built: by avra from tests/avr and firmware/avr
+// (the program names the part and the form of the routine), or by avr-gcc
+// from tests/avr and firmware/avr-gcc (the part picks the form).
 enum class Toolchain { avra, avr_gcc };
 
 struct Target {
     Toolchain toolchain;
     Chip chip;
-    const char* avra_program;  // in examples/avr
+    const char* avra_program;  // in tests/avr
 };
 
 const Target targets[] = {
@@ -153,7 +153,7 @@ Received parse_uart(const std::vector<std::string>& lines) {
     return received;
 }
 
-// The test program of one routine for a target: avra's, in examples/avr,
+// The test program of one routine for a target: avra's, in tests/avr,
 // or the sources that avr-gcc builds.
 struct Program {
     const char* avra_program;
@@ -163,7 +163,7 @@ struct Program {
 Program lookup_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
-            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10lookup.S"}};
+            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10lookup.S"}};
 }
 
 // Generates the table, builds the program for the target (both toolchains
@@ -176,7 +176,7 @@ void build_and_simulate(const Target& target, const TableParams& params, const P
     if (target.toolchain == Toolchain::avra) {
         ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
         ASSERT_NO_FATAL_FAILURE(
-            avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + program.avra_program, dir, defines));
+            avrtest::assemble(std::string(AVR_TEST_DIR) + "/" + program.avra_program, dir, defines));
     } else {
         ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
         ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(target.chip.core, program.avr_gcc_sources, dir, defines));
@@ -256,14 +256,14 @@ void expect_published_cycles(const Chip& chip, const TableParams& params, const 
     }
 }
 
-// The figures above are examples/avr/README.md's table of cycles: for the
+// The figures above are firmware/avr/README.md's table of cycles: for the
 // ATmega328P the cycles of every x of a table, for the ATtiny4313 the
 // worst case and, in brackets, the fewest and the worst.
 TEST(LookupCycles, AreTheReadmes) {
-    const std::string readme = avrtest::readme("examples/avr/README.md");
+    const std::string readme = avrtest::readme("firmware/avr/README.md");
     for (std::size_t table = 0; table < 3; ++table) {
         const auto cells = avrtest::table_row(readme, "lookup cycles", std::to_string(table));
-        ASSERT_EQ(cells.size(), 4U) << "no row for table " << table << " in examples/avr/README.md";
+        ASSERT_EQ(cells.size(), 4U) << "no row for table " << table << " in firmware/avr/README.md";
         EXPECT_EQ(avrtest::numbers_in(cells[2]), (std::vector<double>{double(atmega328p.fewest_cycles[table])}))
             << "ATmega328P, table " << table;
         EXPECT_EQ(avrtest::numbers_in(cells[3]),
@@ -389,10 +389,10 @@ PowerReceived parse_power_uart(const std::vector<std::string>& lines) {
 Program power_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
-            {tests + "/power_test.c", tests + "/power_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10power.S"}};
+            {tests + "/power_test.c", tests + "/power_timing.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10power.S"}};
 }
 
-// What examples/avr/README.md publishes for log10power on a part: the
+// What firmware/avr/README.md publishes for log10power on a part: the
 // cycles of each way (by the byte k that leads p, 0 to 3, and the pair j of
 // bits that leads that byte), of p = 0, their range over p >= 1, and the
 // flash in words and bytes.
@@ -404,7 +404,7 @@ struct PowerFigures {
 };
 
 PowerFigures readme_power_figures(const Chip& chip) {
-    const std::string text = avrtest::readme("examples/avr/README.md");
+    const std::string text = avrtest::readme("firmware/avr/README.md");
     const std::string marker = "log10power cycles";
     const std::vector<std::string> head = avrtest::table_row(text, marker, "");
     std::size_t column = 0;
@@ -560,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, PowerFlash, testing::ValuesIn(targets), name_o
 Program precise_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
-            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_EXAMPLE_DIR) + "/log10precise.S"}};
+            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10precise.S"}};
 }
 
 // The ways of log10precise: the octave that x lies in, read on table 1 or
@@ -714,10 +714,10 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPrecise,
                          testing::Combine(testing::ValuesIn(targets), testing::ValuesIn(precise_pairs())),
                          case_name);
 
-// What examples/avr/README.md publishes for log10precise on a part, in the
+// What firmware/avr/README.md publishes for log10precise on a part, in the
 // table after "<!-- log10precise cost -->": the cell of a row, by its label.
 std::vector<double> readme_precise_cell(const Chip& chip, const std::string& label) {
-    const std::string text = avrtest::readme("examples/avr/README.md");
+    const std::string text = avrtest::readme("firmware/avr/README.md");
     const std::vector<std::string> head = avrtest::table_row(text, "log10precise cost", "");
     const std::vector<std::string> row = avrtest::table_row(text, "log10precise cost", label);
     for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The meter helpers of examples/avr-gcc (meter_peak, meter_smooth,
+// The meter helpers of firmware/avr-gcc (meter_peak, meter_smooth,
 // meter_rms) on a simulated ATmega328P and ATtiny4313: every case of
 // meter_sequences.h, its whole sequence through the helper on the part
 // (meter_helpers_test.c), each result against the host model
 // (logtable/meter.hpp, and logtable/power.hpp for the level of the mean
 // square) fed the same values; the fewest and most cycles of a call, over
 // the cases of each helper, against the figures that
-// examples/avr-gcc/README.md publishes (readme_figures.hpp); and the
+// firmware/avr-gcc/README.md publishes (readme_figures.hpp); and the
 // flash of each helper.
 #include <gtest/gtest.h>
 
@@ -49,17 +49,17 @@ struct Part {
 };
 
 // The table after "<!-- meter helpers: avr-gcc VERSION -->" in
-// examples/avr-gcc/README.md, for the avr-gcc installed: what that
+// firmware/avr-gcc/README.md, for the avr-gcc installed: what that
 // compiler makes of the C.
 std::string figures_marker() { return "meter helpers: avr-gcc " + avrtest::avr_gcc_version(); }
 
 bool figures_published() {
-    return !avrtest::table_row(avrtest::readme("examples/avr-gcc/README.md"), figures_marker(), "").empty();
+    return !avrtest::table_row(avrtest::readme("firmware/avr-gcc/README.md"), figures_marker(), "").empty();
 }
 
 // The numbers of the part's cell in the row of that table.
 std::vector<double> published(const Part& part, const std::string& label) {
-    const auto cells = avrtest::table_row(avrtest::readme("examples/avr-gcc/README.md"), figures_marker(), label);
+    const auto cells = avrtest::table_row(avrtest::readme("firmware/avr-gcc/README.md"), figures_marker(), label);
     EXPECT_GT(cells.size(), part.column) << "no row " << label;
     return cells.size() > part.column ? avrtest::numbers_in(cells[part.column]) : std::vector<double>{};
 }
@@ -115,7 +115,7 @@ std::vector<std::string> model_lines(const meter_case& test, const logtable::Loo
 
 long flash_of(const std::string& core, const std::string& source, const testsupport::ScratchDir& dir) {
     const auto compiled = testsupport::run_process(
-        {"avr-gcc", "-mmcu=" + core, "-Os", "-c", "-o", "helper.o", std::string(AVR_GCC_EXAMPLE_DIR) + "/" + source},
+        {"avr-gcc", "-mmcu=" + core, "-Os", "-c", "-o", "helper.o", std::string(AVR_GCC_FIRMWARE_DIR) + "/" + source},
         dir.path());
     EXPECT_EQ(compiled.exit_status, 0) << avrtest::describe(compiled);
     const auto sized = testsupport::run_process({"avr-size", "helper.o"}, dir.path());
@@ -139,7 +139,7 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     }
     const testsupport::ScratchDir dir;
     const std::string tests = AVR_TEST_DIR;
-    const std::string examples = AVR_GCC_EXAMPLE_DIR;
+    const std::string examples = AVR_GCC_FIRMWARE_DIR;
     // Full scale of a 16-bit sample at 0 dB.
     const logtable::TableParams params = *logtable::make_params(32768, 65535);
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
@@ -192,7 +192,7 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     EXPECT_EQ(lines[at], end_line);
 
     if (!figures_published()) {
-        std::printf("avr-gcc %s, for which examples/avr-gcc/README.md gives no figures: peak %ld to %ld, "
+        std::printf("avr-gcc %s, for which firmware/avr-gcc/README.md gives no figures: peak %ld to %ld, "
                     "smooth %ld to %ld, mean square %ld to %ld, RMS level %ld to %ld cycles\n",
                     avrtest::avr_gcc_version().c_str(), cycles[METER_PEAK].fewest, cycles[METER_PEAK].most,
                     cycles[METER_SMOOTH].fewest, cycles[METER_SMOOTH].most, cycles[METER_RMS].fewest,

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The text routines of the examples on simulated parts, in avra's syntax
+// The text routines on simulated parts, in avra's syntax
 // and in C for avr-gcc: every one of the 65,536 levels, from -32768 up,
 // through log10text, against the host's logtable::log10text with every
 // compiler; and the fewest and most cycles of a call and the routine's
-// flash against the figures that the examples' READMEs publish: for avra's
+// flash against the figures that the firmware's READMEs publish: for avra's
 // routine, its instructions' count; for the C one, what the avr-gcc of each
 // release the README names makes of it.
 #include <gtest/gtest.h>
@@ -31,13 +31,13 @@ enum class Toolchain { avra, avr_gcc };
 // "TEXT FF MM BB" (the fewest and most cycles of a call, and the calls
 // whose returned length was wrong, in hex; the C program gives the cycles
 // in four digits) and "END NNNNNN" (the number of texts):
-// examples/avr/lookup_test.inc by avra, or tests/avr/lookup_test.c with
-// examples/avr-gcc/log10text.c by avr-gcc, each with LT_TEXT.
+// tests/avr/lookup_test.inc by avra, or tests/avr/lookup_test.c with
+// firmware/avr-gcc/log10text.c by avr-gcc, each with LT_TEXT.
 struct TextBuild {
     const char* name;
     Toolchain toolchain;
     const char* core;          // simavr -m, avr-gcc -mmcu
-    const char* avra_program;  // in examples/avr
+    const char* avra_program;  // in tests/avr
     std::size_t column;        // of the part in the README's table of costs
 };
 
@@ -51,7 +51,7 @@ struct Published {
 
 Published published(const TextBuild& build, const std::string& compiler) {
     const bool avra = build.toolchain == Toolchain::avra;
-    const std::string text = avrtest::readme(avra ? "examples/avr/README.md" : "examples/avr-gcc/README.md");
+    const std::string text = avrtest::readme(avra ? "firmware/avr/README.md" : "firmware/avr-gcc/README.md");
     const std::string marker = avra ? "log10text cost: avra" : "log10text cost: avr-gcc";
     const std::string prefix = avra ? "" : compiler + " ";
     const auto cycles = avrtest::table_row(text, marker, prefix + "cycles a call");
@@ -65,7 +65,7 @@ Published published(const TextBuild& build, const std::string& compiler) {
 }
 
 // The cycles of a call of log10text.asm, rcall and ret included, as
-// examples/avr/README.md counts them from the text that the level gives.
+// firmware/avr/README.md counts them from the text that the level gives.
 int counted_cycles(int level) {
     const int scaled = 100 * level + 128;
     const int n = scaled >= 0 ? scaled / 256 : -((-scaled + 255) / 256);
@@ -98,14 +98,14 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
         }
         ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
         ASSERT_NO_FATAL_FAILURE(
-            avrtest::assemble(std::string(AVR_EXAMPLE_DIR) + "/" + build.avra_program, dir, {"LT_TEXT"}));
+            avrtest::assemble(std::string(AVR_TEST_DIR) + "/" + build.avra_program, dir, {"LT_TEXT"}));
     } else {
         if (!avrtest::avr_gcc_and_simavr_present()) {
             GTEST_SKIP() << "avr-gcc or simavr is not installed";
         }
         ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
         const std::string tests = AVR_TEST_DIR;
-        const std::string examples = AVR_GCC_EXAMPLE_DIR;
+        const std::string examples = AVR_GCC_FIRMWARE_DIR;
         ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
             build.core,
             {tests + "/lookup_test.c", tests + "/lookup_timing.S", examples + "/log10lookup.S",
@@ -119,7 +119,7 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     const std::string compiler = avra ? "" : avrtest::avr_gcc_version();
     const Published figures = published(build, compiler);
     if (avra) {
-        ASSERT_EQ(figures.cycles.size(), 2U) << "no cycles for log10text.asm in examples/avr/README.md";
+        ASSERT_EQ(figures.cycles.size(), 2U) << "no cycles for log10text.asm in firmware/avr/README.md";
     }
 
     constexpr std::size_t levels = 65536;
@@ -151,7 +151,7 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     EXPECT_EQ(wrong_lengths, 0U) << "calls whose returned length was wrong";
     EXPECT_EQ(lines[levels + 1], "END 010000");
     if (figures.cycles.empty()) {
-        std::printf("avr-gcc %s, for which examples/avr-gcc/README.md gives no figures: %u to %u cycles a call, "
+        std::printf("avr-gcc %s, for which firmware/avr-gcc/README.md gives no figures: %u to %u cycles a call, "
                     "%ld bytes\n",
                     compiler.c_str(), fewest, most, avrtest::symbol_bytes(dir, {"log10text"}));
         return;
@@ -175,7 +175,7 @@ TEST(Log10textC, CallsNoLibraryCode) {
         const testsupport::ScratchDir dir;
         const auto compiled = testsupport::run_process(
             {"avr-gcc", std::string("-mmcu=") + core, "-Os", "-c", "-o", "log10text.o",
-             std::string(AVR_GCC_EXAMPLE_DIR) + "/log10text.c"},
+             std::string(AVR_GCC_FIRMWARE_DIR) + "/log10text.c"},
             dir.path());
         ASSERT_EQ(compiled.exit_status, 0) << avrtest::describe(compiled);
         const auto undefined = testsupport::run_process({"avr-nm", "-u", "log10text.o"}, dir.path());

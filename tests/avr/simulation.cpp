@@ -14,8 +14,8 @@ namespace {
 
 using testsupport::run_process;
 
-const std::string example_dir = AVR_EXAMPLE_DIR;
-const std::string gcc_example_dir = AVR_GCC_EXAMPLE_DIR;
+const std::string firmware_dir = AVR_FIRMWARE_DIR;
+const std::string gcc_firmware_dir = AVR_GCC_FIRMWARE_DIR;
 const std::string test_dir = AVR_TEST_DIR;
 constexpr int assembler_timeout_s = 60;
 constexpr int simulator_timeout_s = 60;  // the programs run for a few seconds at most
@@ -106,7 +106,7 @@ void generate_c_header(const logtable::TableParams& params, const testsupport::S
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
                         const testsupport::ScratchDir& dir, const std::vector<std::string>& defines) {
     std::vector<std::string> argv{"avr-gcc", "-mmcu=" + core, "-Os", "-Wall", "-Wextra", "-pedantic",
-                                  "-I.", "-I", gcc_example_dir, "-I", test_dir};
+                                  "-I.", "-I", gcc_firmware_dir, "-I", test_dir};
     for (const std::string& name : defines) {
         argv.push_back("-D" + name);
     }
@@ -119,7 +119,7 @@ void build_with_avr_gcc(const std::string& core, const std::vector<std::string>&
 
 testsupport::ProcessResult run_avra(const std::string& source, const testsupport::ScratchDir& dir,
                                     const std::vector<std::string>& defines) {
-    std::vector<std::string> argv{"avra", "-I", example_dir};
+    std::vector<std::string> argv{"avra", "-I", firmware_dir, "-I", test_dir};
     for (const std::string& name : defines) {
         argv.insert(argv.end(), {"-D", name});
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Running the test programs of the examples: generate logarithm.txt with
+// Running the test programs of the routines: generate logarithm.txt with
 // logtable and assemble with avra, or logarithm.h with logtable-c and build
 // with avr-gcc; run the program in simavr and read what it sent over the
 // USART.
@@ -26,8 +26,8 @@ void generate(const logtable::TableParams& params, const testsupport::ScratchDir
 // Runs logtable-c for the pair in dir (fatal failure if it fails).
 void generate_c_header(const logtable::TableParams& params, const testsupport::ScratchDir& dir);
 
-// Runs avra on source (a path, or a name in dir) in dir, with examples/avr
-// on its include path and each of defines set (avra -D): program.hex.
+// Runs avra on source (a path, or a name in dir) in dir, with firmware/avr
+// and tests/avr on its include path and each of defines set (avra -D): program.hex.
 testsupport::ProcessResult run_avra(const std::string& source, const testsupport::ScratchDir& dir,
                                     const std::vector<std::string>& defines = {});
 
@@ -41,7 +41,7 @@ void assemble(const std::string& source, const testsupport::ScratchDir& dir,
               const std::vector<std::string>& defines = {});
 
 // Builds dir/program.elf with avr-gcc -mmcu=core -Os from the sources (paths,
-// or names in dir), with dir, examples/avr-gcc and tests/avr on the include
+// or names in dir), with dir, firmware/avr-gcc and tests/avr on the include
 // path and each of defines set (-D). It must build without an error or a
 // warning under -Wall -Wextra -pedantic (fatal failure otherwise).
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,

@@ -1,4 +1,4 @@
-; SPDX-License-Identifier: 0BSD
+; SPDX-License-Identifier: MIT
 ; Test program for log10lookup_tiny.asm on an ATtiny4313 at 16 MHz. The
 ; program itself, and what it sends, is in lookup_test.inc. The part has
 ; no multiplier, and avra refuses mul and mulsu for it.

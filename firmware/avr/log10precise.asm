@@ -19,7 +19,7 @@
 ; adds. Both give the same level for every x; only the time differs.
 ;
 ; Include logarithm.txt (in the code segment) before this file. The
-; instructions are those of examples/avr-gcc/log10precise.S, and the level
+; instructions are those of firmware/avr-gcc/log10precise.S, and the level
 ; that of the host model, logtable/precise.hpp, for every x: x is moved by
 ; whole octaves onto a stretch of table 1 or 2 where the straight line
 ; between two entries is within 0.3 units of the logarithm, interpolated

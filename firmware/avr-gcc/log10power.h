@@ -16,7 +16,7 @@ extern "C" {
 #endif
 
 /* p = 0 gives -32768, below every level; any other p its level, p above
- * dbmax^2 included (examples/avr/README.md gives the error). */
+ * dbmax^2 included (firmware/avr/README.md gives the error). */
 int16_t log10power(uint32_t p);
 
 #ifdef __cplusplus

@@ -15,7 +15,7 @@
  * __AVR_HAVE_MUL__ (ATmega), shifts and adds elsewhere (ATtiny, which
  * leaves r0 and r1 alone); both give the same level for every p.
  *
- * The routine of examples/avr, log10power.asm, runs the same instructions;
+ * The routine of firmware/avr, log10power.asm, runs the same instructions;
  * the README there gives the algorithm, the error and the cycles.
  *
  * Build it with the program: avr-gcc -mmcu=PART -Os -I DIR app.c

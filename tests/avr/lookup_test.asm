@@ -1,4 +1,4 @@
-; SPDX-License-Identifier: 0BSD
+; SPDX-License-Identifier: MIT
 ; Test program for log10lookup.asm on an ATmega328P at 16 MHz. The program
 ; itself, and what it sends, is in lookup_test.inc.
 ;

@@ -10,7 +10,7 @@
  * log10precise is the more accurate and the faster; log10lookup, the
  * same tables read more coarsely, takes the least flash.
  *
- * The routines are those of the avr-gcc examples, whose README describes
+ * The routines are those of the avr-gcc firmware, whose README describes
  * them; their headers say what each function does. logarithm.h holds the
  * table for the pair that the library was built with; the README beside
  * the library's folder says how to put another in its place.
