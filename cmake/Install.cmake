@@ -41,10 +41,15 @@ function(logtable_install_firmware_files folder)
 endfunction()
 
 # The example programs of a toolchain, beside its routines, which they
-# include as a build of the user's own would.
+# include as a build of the user's own would; their README beside the
+# routines' one, as examples.md.
 function(logtable_install_example_files folder)
-  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/examples/${folder}/)
-  install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/${folder})
+  if(ARGN)
+    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/examples/${folder}/)
+    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/${folder})
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/${folder}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder}
+          RENAME examples.md)
 endfunction()
 
 logtable_install_firmware_files(avr
@@ -63,4 +68,6 @@ logtable_install_example_files(avr-gcc app.c)
 if(DEFINED LOGTABLE_ARDUINO_LIBRARY)
   install(DIRECTORY ${LOGTABLE_ARDUINO_LIBRARY} DESTINATION ${CMAKE_INSTALL_DATADIR}/arduino/libraries)
   logtable_install_firmware_files(arduino Makefile)
+  # The sketches themselves are in the library.
+  logtable_install_example_files(arduino)
 endif()
