@@ -3,17 +3,9 @@
 
 #include <cstddef>
 
+#include "floor_div.hpp"
+
 namespace logtable {
-namespace {
-
-// Division rounding toward minus infinity, for a positive divisor. The
-// multiplier routine shifts a signed product right, which rounds the
-// same way; the other one never sees a negative difference (the entries
-// of a table rise with x).
-int floor_div(int num, int den) { return num >= 0 ? num / den : -((-num + den - 1) / den); }
-
-}  // namespace
-
 LookupTables make_lookup_tables(const TableParams& params) {
     LookupTables tables{params, {}};
     for (const TableSegment& s : make_segments(params)) {
@@ -44,7 +36,10 @@ std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x) {
     const std::vector<std::int16_t>& entries = tables.entries[static_cast<std::size_t>(p.table)];
     const int e0 = entries[static_cast<std::size_t>(p.index)];
     const int e1 = entries[static_cast<std::size_t>(p.index) + 1];
-    return static_cast<std::int16_t>(e0 + floor_div((e1 - e0) * p.t + p.step / 2, p.step));
+    // Rounded down: the multiplier routine shifts a signed product right,
+    // and the other one never sees a negative difference (the entries of a
+    // table rise with x).
+    return static_cast<std::int16_t>(e0 + detail::floor_div((e1 - e0) * p.t + p.step / 2, p.step));
 }
 
 std::int16_t log10lookup(const TableParams& params, std::uint16_t x) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "floor_div.hpp"
+
 namespace logtable {
 namespace {
 
@@ -41,12 +43,6 @@ std::int64_t power_db0_constant(std::int64_t db0) {
     return 197283 * (4 - n) - log_term + power_rounding;
 }
 
-// Division rounding toward minus infinity, as the routine's arithmetic
-// shifts right round, for a positive divisor.
-std::int32_t floor_div(std::int32_t num, std::int32_t den) {
-    return num >= 0 ? num / den : -((-num + den - 1) / den);
-}
-
 int leading_bit(std::uint32_t p) {
     int b = 0;
     while ((p >> b) > 1) {
@@ -75,8 +71,8 @@ std::int16_t log10power(const LookupTables& tables, std::uint32_t p) {
     const int d = static_cast<std::uint8_t>(table1[i + 1] - e0);
     const std::int32_t x = e0 * 256 + t * d;
     const auto k = static_cast<std::int32_t>(power_k_step * m + power_db0_constant(tables.params.db0));
-    const std::int32_t y = floor_div(x, 2) + k;
-    return static_cast<std::int16_t>(floor_div(y, 256));
+    const std::int32_t y = detail::floor_div(x, 2) + k;
+    return static_cast<std::int16_t>(detail::floor_div(y, 256));
 }
 
 std::int16_t log10power(const TableParams& params, std::uint32_t p) {

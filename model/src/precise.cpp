@@ -11,7 +11,7 @@ namespace {
 // that keeps the worst error of its octave, over every db0, lowest with the
 // rounding r that the routine uses there (0: truncate, 128: to nearest).
 struct Octave {
-    int shift;     // x << shift lies in 8192..16383 (x >> -shift for table 2)
+    int shift;     // x << shift lies in 8192..16383
     int rounding;  // r
     int constant;  // c
 };
@@ -33,7 +33,7 @@ constexpr int exact_table2_constant = -12330;  // x 32..255 on the entry at 256x
 // x 128..255 beyond the entry at 256x, on an entry or halfway at 128x,
 // where table 2 holds 256 * 128 (every x below 256 then has both entries).
 constexpr int half_table2_constant = -10789;
-constexpr int half_table2_last = 127;  // dbmax / 256 from which it serves
+constexpr int half_table2_from = 127;  // the least dbmax / 256 whose table 2 reaches 256 * 128
 constexpr int table2_rounding = 128;           // x 8192 and up
 
 constexpr int table2_first_index = log10rr1 / table2_step;  // 5
@@ -68,7 +68,7 @@ std::int16_t log10precise(const LookupTables& tables, std::uint16_t x) {
     } else if (at < 256 && at <= tables.params.dbmax / table2_step + 1) {
         // x * 256 is an entry of table 2 when the table reaches it.
         level = entry(tables, 2, at - table2_first_index) + exact_table2_constant;
-    } else if (at < 256 && tables.params.dbmax / table2_step >= half_table2_last) {
+    } else if (at < 256 && tables.params.dbmax / table2_step >= half_table2_from) {
         level = interpolate(tables, 2, (at >> 1) - table2_first_index, (at & 1) << 7, table2_rounding,
                             half_table2_constant);
     } else if (at < 64) {

@@ -2,8 +2,9 @@
 // The level that the AVR routine log10precise (examples/avr and
 // examples/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
 // so that firmware arithmetic on levels can be tested on a PC. It reads the
-// same tables as log10lookup and is some hundred times as accurate: within
-// 0.006 dB of 20*log10(x/db0) for every x from 1 up, for every pair.
+// same tables as log10lookup and is far more accurate (the README's
+// Accuracy compares the two): within 0.006 dB of 20*log10(x/db0) for every
+// x from 1 up, for every pair.
 #ifndef LOGTABLE_PRECISE_HPP
 #define LOGTABLE_PRECISE_HPP
 
