@@ -15,6 +15,13 @@ set(library_dir ${arduino_dir}/logtable)
 set(library_source ${PROJECT_SOURCE_DIR}/firmware/arduino/logtable)
 set(sketch_source ${PROJECT_SOURCE_DIR}/examples/arduino)
 set(LOGTABLE_ARDUINO_ZIP ${arduino_dir}/logtable-${PROJECT_VERSION}.zip)
+# The zip of an earlier version in the same build folder would be a second
+# logtable-*.zip beside this one.
+file(GLOB earlier_zips ${arduino_dir}/logtable-*.zip)
+list(REMOVE_ITEM earlier_zips ${LOGTABLE_ARDUINO_ZIP})
+if(earlier_zips)
+  file(REMOVE ${earlier_zips})
+endif()
 
 set(routines log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
              meter_bar.c meter_bar.h meter_peak.c meter_peak.h

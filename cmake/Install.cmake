@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installs the programs into bin/, their manual pages into share/man/man1, the
-# README into share/doc/logtable, the files that firmware builds use into
+# README and the change log into share/doc/logtable, the files that firmware builds use into
 # share/logtable/, and the table library as a CMake package
 # (find_package(logtable) gives logtable::core, the generator, and
 # logtable::model, the host models of the routines; both link
@@ -10,7 +10,7 @@ include(CMakePackageConfigHelpers)
 install(TARGETS logtable logtable-c RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 ${PROJECT_SOURCE_DIR}/doc/logtable-c.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGES.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Each library's headers are its HEADERS file set (logtable/CMakeLists.txt,
 # model/CMakeLists.txt).
 install(TARGETS logtable_design logtable_core logtable_model EXPORT logtableTargets
