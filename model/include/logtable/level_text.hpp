@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A level in 8.8 dB as decimal text with two decimals, as the AVR routine
-// log10text (examples/avr, examples/avr-gcc) writes it: the same characters
+// log10text (firmware/avr, firmware/avr-gcc) writes it: the same characters
 // for every one of the 65,536 levels, so that a firmware project can check
 // the levels it prints on a PC.
 #ifndef LOGTABLE_LEVEL_TEXT_HPP
@@ -20,7 +20,7 @@ struct LevelText {
 };
 
 // The text of level / 256 dB, rounded to hundredths by the rule of
-// examples/avr/README.md ("Levels as text"): from "-128.00" (-32768) to
+// firmware/avr/README.md ("Levels as text"): from "-128.00" (-32768) to
 // "128.00" (32767).
 LevelText log10text(std::int16_t level);
 

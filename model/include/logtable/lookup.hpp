@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The level that the AVR lookup routine log10lookup (examples/avr and
-// examples/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
+// The level that the AVR lookup routine log10lookup (firmware/avr and
+// firmware/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
 // so that firmware arithmetic on levels can be tested on a PC. The
-// routine's algorithm is in examples/avr/README.md ("What it computes").
+// routine's algorithm is in firmware/avr/README.md ("What it computes").
 #ifndef LOGTABLE_LOOKUP_HPP
 #define LOGTABLE_LOOKUP_HPP
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The meter helpers of examples/avr-gcc (meter_peak, meter_smooth,
+// The meter helpers of firmware/avr-gcc (meter_peak, meter_smooth,
 // meter_rms) computed on the host, result for result, so that a meter's
 // arithmetic on levels can be tested on a PC. Levels are 8.8 dB, as the
 // lookup gives them.

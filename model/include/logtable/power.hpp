@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The level of a power (a mean square) that the AVR routine log10power
-// (examples/avr and examples/avr-gcc) gives for a 32-bit p, computed on the
+// (firmware/avr and firmware/avr-gcc) gives for a 32-bit p, computed on the
 // host bit for bit, so that an RMS meter's arithmetic can be tested on a PC.
 #ifndef LOGTABLE_POWER_HPP
 #define LOGTABLE_POWER_HPP
@@ -16,7 +16,7 @@ namespace logtable {
 inline constexpr std::int16_t log10power_of_zero = -32768;
 
 // 10 * log10(p / db0^2) in 8.8 dB, the level of an amplitude whose square
-// is p (examples/avr/README.md gives its error); p above dbmax^2 gets its
+// is p (firmware/avr/README.md gives its error); p above dbmax^2 gets its
 // true level too, since only table 1 is read. The routine:
 //   W = p shifted by an even count 2m (right for m > 0) into 4096..16383,
 //       the bits shifted out dropped;

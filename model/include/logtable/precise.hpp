@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The level that the AVR routine log10precise (examples/avr and
-// examples/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
+// The level that the AVR routine log10precise (firmware/avr and
+// firmware/avr-gcc) gives for a 16-bit x, computed on the host bit for bit,
 // so that firmware arithmetic on levels can be tested on a PC. It reads the
 // same tables as log10lookup and is far more accurate (the README's
 // Accuracy compares the two): within 0.006 dB of 20*log10(x/db0) for every
