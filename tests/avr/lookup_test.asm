@@ -1,9 +1,11 @@
 ; SPDX-License-Identifier: MIT
-; Test program for log10lookup.asm on an ATmega328P at 16 MHz. The program
-; itself, and what it sends, is in lookup_test.inc.
+; The test program of the routines on an ATmega328P at 16 MHz, with the
+; forms that multiply with mul: log10lookup.asm, log10precise.asm and
+; log10power.asm, and log10text.asm. The program itself, which routine it
+; calls and what it sends, is in lookup_test.inc.
 ;
 ; Assemble in a directory holding the generated logarithm.txt:
-;   avra -I <this directory> lookup_test.asm
+;   avra -I <firmware/avr> -I <this directory> lookup_test.asm
 
 .device ATmega328P
 .include "atmega328p_io.inc"

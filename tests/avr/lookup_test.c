@@ -6,9 +6,10 @@
  * (8N1, 2 Mbit/s at 16 MHz):
  *   "XXXX YYYY CC"   x, level and the cycles of the call, rcall and ret
  *                    included, all in hex
- * then "KEPT NNNNNN", the number of calls that left every register the
- * routine must keep as it was, "END NNNNNN" with the number of level
- * lines, and sleep with interrupts off, which ends a simulation. Built
+ * then "KEPT NNNNNN MMMMMMMM", the number of calls that kept the registers
+ * and the stack as guarded_call.h says and the registers, bit k for rk,
+ * that some call changed though it must keep them, "END NNNNNN" with the
+ * number of level lines, and sleep with interrupts off, which ends a simulation. Built
  * with -D LT_EVERY_X, it tries every x from 0 to 0xFFFF instead. Built
  * with -D LT_TEXT (and log10text.c), it sends the text of every level from
  * -32768 to 32767 instead, one line each with the cycles of the call in
@@ -20,7 +21,7 @@
 #include <stdint.h>
 
 #include "logarithm.h"
-#include "lookup_timing.h"
+#include "guarded_call.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
@@ -99,15 +100,18 @@ static void text_sweep(void) {
 }
 #else
 static uint32_t kept;
+static uint32_t changed;
 
 static void measure(uint16_t x) {
-    const int16_t level = timed_lookup(x);
-    kept += lookup_changed == 0;
+    const int16_t level = guarded_call(x);
+    const uint32_t changed_now = changed_registers();
+    kept += changed_now == 0 && call_stack_written == 0;
+    changed |= changed_now;
     put_hex(x, 4);
     put(' ');
     put_hex((uint16_t)level, 4);
     put(' ');
-    put_hex((uint8_t)(lookup_ticks - calibration), 2);
+    put_hex((uint8_t)(call_ticks - calibration), 2);
     put('\n');
     ++lines;
 }
@@ -125,7 +129,7 @@ int main(void) {
     /* Timer 1 counts CPU cycles. */
     TCCR1A = 0;
     TCCR1B = 1 << CS10;
-    calibration = lookup_empty_ticks();
+    calibration = guarded_empty_ticks();
 
 #if defined(LT_TEXT)
     text_sweep();
@@ -152,6 +156,8 @@ int main(void) {
 
     put_word("KEPT ");
     put_hex(kept, 6);
+    put(' ');
+    put_hex(changed, 8);
     put('\n');
 #endif
     put_word("END ");

@@ -1,10 +1,13 @@
 ; SPDX-License-Identifier: MIT
-; Test program for log10lookup_tiny.asm on an ATtiny4313 at 16 MHz. The
-; program itself, and what it sends, is in lookup_test.inc. The part has
-; no multiplier, and avra refuses mul and mulsu for it.
+; The test program of the routines on an ATtiny4313 at 16 MHz, with the
+; forms that multiply by shifts and adds: log10lookup_tiny.asm,
+; log10precise_tiny.asm and log10power_tiny.asm, and log10text.asm. The
+; program itself, which routine it calls and what it sends, is in
+; lookup_test.inc. The part has no multiplier, and avra refuses mul and
+; mulsu for it.
 ;
 ; Assemble in a directory holding the generated logarithm.txt:
-;   avra -I <this directory> lookup_test_tiny.asm
+;   avra -I <firmware/avr> -I <this directory> lookup_test_tiny.asm
 
 .device ATtiny4313
 .include "attiny4313_io.inc"

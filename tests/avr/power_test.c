@@ -4,9 +4,8 @@
  * the USART (usart_lines.h),
  *   "PPPPPPPP YYYY CC"   p, level and the cycles of the call, rcall and
  *                        ret included, all in hex
- * then "KEPT NNNNNN", the number of calls that left every register the
- * routine must keep as it was, "END NNNNNN" with the number of level
- * lines, and sleeps with interrupts off, which ends a simulation.
+ * then "KEPT NNNNNN MMMMMMMM", as lookup_test.c sends it, "END NNNNNN" with
+ * the number of level lines, and sleeps with interrupts off, which ends a simulation.
  * The list: 0; for every bit b, 2^b - 1, 2^b and 2^b + 1 (the ends of
  * each of the routine's ways); 0xFFFFFFFF; db0^2 and dbmax^2 with their
  * neighbours; and PT_SPREAD p from a fixed pseudo-random sequence, each
@@ -16,7 +15,7 @@
 #include <stdint.h>
 
 #include "logarithm.h"
-#include "power_timing.h"
+#include "guarded_call.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
@@ -26,28 +25,21 @@
 
 static uint32_t lines;
 static uint32_t kept;
+static uint32_t changed;
 static uint8_t calibration;
 
 static void measure(uint32_t p) {
-    const int16_t level = timed_log10power(p);
-    kept += power_changed == 0;
+    const int16_t level = guarded_call(p);
+    const uint32_t changed_now = changed_registers();
+    kept += changed_now == 0 && call_stack_written == 0;
+    changed |= changed_now;
     put_hex(p, 8);
     put(' ');
     put_hex((uint16_t)level, 4);
     put(' ');
-    put_hex((uint8_t)(power_ticks - calibration), 2);
+    put_hex((uint8_t)(call_ticks - calibration), 2);
     put('\n');
     ++lines;
-}
-
-static uint8_t empty_ticks(void) {
-    uint8_t start;
-    uint8_t end;
-    __asm__ volatile("lds %[start], %[timer]\n\t"
-                     "lds %[end], %[timer]"
-                     : [start] "=&r"(start), [end] "=r"(end)
-                     : [timer] "i"(_SFR_MEM_ADDR(TCNT1L)));
-    return (uint8_t)(end - start);
 }
 
 int main(void) {
@@ -55,7 +47,7 @@ int main(void) {
     /* Timer 1 counts CPU cycles. */
     TCCR1A = 0;
     TCCR1B = 1 << CS10;
-    calibration = empty_ticks();
+    calibration = guarded_empty_ticks();
 
     measure(0);
     for (uint8_t b = 0; b < 32; ++b) {
@@ -79,6 +71,8 @@ int main(void) {
 
     put_word("KEPT ");
     put_hex(kept, 6);
+    put(' ');
+    put_hex(changed, 8);
     put('\n');
     put_word("END ");
     put_hex(lines, 6);

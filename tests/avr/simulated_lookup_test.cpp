@@ -27,6 +27,7 @@
 #include "logtable/precise.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "register_promise.hpp"
 #include "simulation.hpp"
 #include "table_of_x.hpp"
 #include "table_tests.hpp"
@@ -59,13 +60,19 @@ struct Chip {
     std::array<int, 3> fewest_cycles;
     int cycles_per_one_bit;
     std::array<int, 3> worst_cycles;  // as published, at t with all bits set
-    const char* power_routine;        // the form of log10power for avra
-    const PreciseCosts* precise;      // log10precise's ways
+    // The forms of the routines for avra; avr-gcc's .S picks the same form
+    // for the part and runs its instructions, so it keeps the same promise.
+    const char* lookup_routine;
+    const char* power_routine;
+    const char* precise_routine;
+    const PreciseCosts* precise;  // log10precise's ways
 };
 
-const Chip atmega328p{"ATmega328P", "atmega328p", {55, 67, 58}, 0, {55, 67, 58}, "log10power.asm", &precise_mul};
-const Chip attiny4313{"ATtiny4313", "attiny4313", {53, 89, 114}, 1, {54, 93, 122}, "log10power_tiny.asm",
-                        &precise_shift_add};
+const Chip atmega328p{"ATmega328P",      "atmega328p",      {55, 67, 58},        0, {55, 67, 58},
+                      "log10lookup.asm", "log10power.asm", "log10precise.asm", &precise_mul};
+const Chip attiny4313{"ATtiny4313",           "attiny4313",          {53, 89, 114},
+                      1,                      {54, 93, 122},         "log10lookup_tiny.asm",
+                      "log10power_tiny.asm", "log10precise_tiny.asm", &precise_shift_add};
 
 // How a test program is built: by avra from tests/avr and firmware/avr
 // (the program names the part and the form of the routine), or by avr-gcc
@@ -110,7 +117,8 @@ struct Sample {
 struct Received {
     std::vector<Sample> samples;
     int announced = -1;  // the count on the "END" line, -1 when it is missing
-    int kept = -1;       // the count on the "KEPT" line (avr-gcc's program only)
+    int kept = -1;       // the calls that kept their promise, on the "KEPT" line
+    long changed = -1;   // the kept registers that some call changed, bit k for rk
 };
 
 // The value of the upper-case hex digits line[pos, pos + digits), or -1.
@@ -132,8 +140,9 @@ int hex_field(const std::string& line, std::size_t pos, std::size_t digits) {
     return value;
 }
 
-// "XXXX YYYY CC" gives a sample, "END NNNNNN" the count, "KEPT NNNNNN" the
-// calls that kept the registers.
+// "XXXX YYYY CC" gives a sample, "END NNNNNN" the count, "KEPT NNNNNN
+// MMMMMMMM" the calls that kept the registers and stack they must, and the
+// registers that some call changed.
 Received parse_uart(const std::vector<std::string>& lines) {
     Received received;
     for (const std::string& line : lines) {
@@ -146,31 +155,41 @@ Received parse_uart(const std::vector<std::string>& lines) {
             }
         } else if (line.size() == 10 && line.compare(0, 4, "END ") == 0) {
             received.announced = hex_field(line, 4, 6);
-        } else if (line.size() == 11 && line.compare(0, 5, "KEPT ") == 0) {
+        } else if (line.size() == 20 && line.compare(0, 5, "KEPT ") == 0 && line[11] == ' ') {
             received.kept = hex_field(line, 5, 6);
+            const int high = hex_field(line, 12, 4);
+            const int low = hex_field(line, 16, 4);
+            received.changed = high < 0 || low < 0 ? -1 : static_cast<long>(high) << 16 | low;
         }
     }
     return received;
 }
 
 // The test program of one routine for a target: avra's, in tests/avr,
-// or the sources that avr-gcc builds.
+// or the sources that avr-gcc builds; and the routine's file in
+// firmware/avr, whose register table the program holds each call to.
 struct Program {
     const char* avra_program;
     std::vector<std::string> avr_gcc_sources;
+    const char* routine;
 };
 
 Program lookup_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
-            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10lookup.S"}};
+            {tests + "/lookup_test.c", tests + "/guarded_call.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10lookup.S"},
+            target.chip.lookup_routine};
 }
 
 // Generates the table, builds the program for the target (both toolchains
-// refuse a program that overruns the part's flash), runs it and gives the
-// lines it sent.
+// refuse a program that overruns the part's flash) holding each call to
+// the routine's register promise, runs it and gives the lines it sent.
 void build_and_simulate(const Target& target, const TableParams& params, const Program& program,
-                        const std::vector<std::string>& defines, std::vector<std::string>& lines) {
+                        std::vector<std::string> defines, std::vector<std::string>& lines) {
+    const avrtest::RegisterPromise promise = avrtest::promise_of(program.routine);
+    for (const std::string& define : avrtest::promise_defines(promise)) {
+        defines.push_back(define);
+    }
     const testsupport::ScratchDir dir;
     std::string built = "program.hex";
     if (target.toolchain == Toolchain::avra) {
@@ -185,6 +204,14 @@ void build_and_simulate(const Target& target, const TableParams& params, const P
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate(target.chip.core, dir, lines, built));
 }
 
+// Every call kept the registers that the README says the routine keeps,
+// gave r1 back zero where it says so, and pushed nothing.
+void expect_promise_kept(int kept, long changed, int calls) {
+    EXPECT_EQ(changed, 0) << "registers that the routine must keep and changed: "
+                          << (changed < 0 ? "no KEPT line" : avrtest::register_list(static_cast<std::uint32_t>(changed)));
+    EXPECT_EQ(kept, calls) << "calls that changed a register they must keep or wrote below their return address";
+}
+
 // Runs the lookup's test program and reads what it sent.
 void run_on_target(const Target& target, const TableParams& params, Received& received, bool every_x = false) {
     std::vector<std::string> defines;
@@ -196,11 +223,7 @@ void run_on_target(const Target& target, const TableParams& params, Received& re
     received = parse_uart(lines);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
     ASSERT_GT(received.samples.size(), 300U) << lines.size() << " lines";
-    // The C test program checks that each call kept r1 zero and the
-    // registers that C code expects a called function to keep.
-    if (target.toolchain == Toolchain::avr_gcc) {
-        EXPECT_EQ(received.kept, received.announced) << "calls that changed a register they must keep";
-    }
+    expect_promise_kept(received.kept, received.changed, received.announced);
 }
 
 // Compares every level received with the host-side lookup; reports the first ten
@@ -363,6 +386,7 @@ struct PowerReceived {
     std::vector<PowerSample> samples;
     int announced = -1;
     int kept = -1;
+    long changed = -1;
 };
 
 // "PPPPPPPP YYYY CC" gives a sample; "END" and "KEPT" as for the lookup.
@@ -383,13 +407,15 @@ PowerReceived parse_power_uart(const std::vector<std::string>& lines) {
     const Received counts = parse_uart(lines);
     received.announced = counts.announced;
     received.kept = counts.kept;
+    received.changed = counts.changed;
     return received;
 }
 
 Program power_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
-            {tests + "/power_test.c", tests + "/power_timing.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10power.S"}};
+            {tests + "/power_test.c", tests + "/guarded_call.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10power.S"},
+            target.chip.power_routine};
 }
 
 // What firmware/avr/README.md publishes for log10power on a part: the
@@ -464,17 +490,11 @@ TEST_P(SimulatedPower, EveryCallGivesTheHostLevelInTheCountedCycles) {
         GTEST_SKIP() << skip_message(target);
     }
     std::vector<std::string> lines;
-    std::vector<std::string> defines;
-    if (target.toolchain == Toolchain::avra) {
-        defines.emplace_back("LT_POWER");
-    }
-    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, params, power_program(target), defines, lines));
+    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, params, power_program(target), {"LT_POWER"}, lines));
     const PowerReceived received = parse_power_uart(lines);
     ASSERT_EQ(received.announced, static_cast<int>(received.samples.size())) << lines.size() << " lines";
     ASSERT_GT(received.samples.size(), 2000U) << lines.size() << " lines";
-    if (target.toolchain == Toolchain::avr_gcc) {
-        EXPECT_EQ(received.kept, received.announced) << "calls that changed a register they must keep";
-    }
+    expect_promise_kept(received.kept, received.changed, received.announced);
 
     // Every end of every way: 2^b - 1, 2^b and 2^b + 1 for each bit b.
     std::set<std::uint32_t> seen;
@@ -545,7 +565,7 @@ TEST_P(PowerFlash, IsTheReadmesFigure) {
     } else {
         ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
         ASSERT_NO_FATAL_FAILURE(
-            avrtest::build_with_avr_gcc(target.chip.core, power_program(target).avr_gcc_sources, dir));
+            avrtest::build_with_avr_gcc(target.chip.core, power_program(target).avr_gcc_sources, dir, {"LT_POWER"}));
         words = avrtest::symbol_bytes(dir, {"log10power"}) / 2;
     }
     const std::vector<double> words_and_bytes{static_cast<double>(words), static_cast<double>(2 * words)};
@@ -560,7 +580,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, PowerFlash, testing::ValuesIn(targets), name_o
 Program precise_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
     return {target.avra_program,
-            {tests + "/lookup_test.c", tests + "/lookup_timing.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10precise.S"}};
+            {tests + "/lookup_test.c", tests + "/guarded_call.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10precise.S"},
+            target.chip.precise_routine};
 }
 
 // The ways of log10precise: the octave that x lies in, read on table 1 or
@@ -682,9 +703,7 @@ TEST_P(SimulatedPrecise, EveryXGivesTheHostLevelInTheCountedCycles) {
     const Received received = parse_uart(lines);
     ASSERT_EQ(received.announced, 0x10000) << lines.size() << " lines";
     ASSERT_EQ(received.samples.size(), 0x10000U) << lines.size() << " lines";
-    if (target.toolchain == Toolchain::avr_gcc) {
-        EXPECT_EQ(received.kept, received.announced) << "calls that changed a register they must keep";
-    }
+    expect_promise_kept(received.kept, received.changed, received.announced);
     const logtable::LookupTables tables = logtable::make_lookup_tables(params);
     int wrong_levels = 0;
     int wrong_cycles = 0;
@@ -778,9 +797,7 @@ long precise_words(const Target& target, const TableParams& params) {
     const std::string head = std::string(".device ") + target.chip.name + "\n.cseg\n.org 0\n.include \"logarithm.txt\"\n";
     testsupport::write_file(dir.path() / "tables.asm", head);
     testsupport::write_file(dir.path() / "routine.asm",
-                            head + ".include \"" + (target.chip.precise == &precise_mul ? "log10precise.asm"
-                                                                                       : "log10precise_tiny.asm") +
-                                "\"\n");
+                            head + ".include \"" + target.chip.precise_routine + "\"\n");
     const auto tables = avrtest::run_avra("tables.asm", dir);
     const auto routine = avrtest::run_avra("routine.asm", dir);
     EXPECT_EQ(routine.exit_status, 0) << avrtest::describe(routine);

@@ -20,6 +20,7 @@
 #include "files.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "register_promise.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -30,7 +31,10 @@ enum class Toolchain { avra, avr_gcc };
 // each with the cycles of the call (rcall and ret included, in hex), then
 // "TEXT FF MM BB" (the fewest and most cycles of a call, and the calls
 // whose returned length was wrong, in hex; the C program gives the cycles
-// in four digits) and "END NNNNNN" (the number of texts):
+// in four digits), for avra "KEPT NNNNNN MMMMMMMM" (the calls that kept
+// the registers that the README's table promises and pushed nothing, and
+// the registers that some call changed) and "END NNNNNN" (the number of
+// texts):
 // tests/avr/lookup_test.inc by avra, or tests/avr/lookup_test.c with
 // firmware/avr-gcc/log10text.c by avr-gcc, each with LT_TEXT.
 struct TextBuild {
@@ -97,8 +101,9 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
             GTEST_SKIP() << "avra or simavr is not installed";
         }
         ASSERT_NO_FATAL_FAILURE(avrtest::generate(params, dir));
-        ASSERT_NO_FATAL_FAILURE(
-            avrtest::assemble(std::string(AVR_TEST_DIR) + "/" + build.avra_program, dir, {"LT_TEXT"}));
+        std::vector<std::string> defines = avrtest::promise_defines(avrtest::promise_of("log10text.asm"));
+        defines.emplace_back("LT_TEXT");
+        ASSERT_NO_FATAL_FAILURE(avrtest::assemble(std::string(AVR_TEST_DIR) + "/" + build.avra_program, dir, defines));
     } else {
         if (!avrtest::avr_gcc_and_simavr_present()) {
             GTEST_SKIP() << "avr-gcc or simavr is not installed";
@@ -108,7 +113,7 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
         const std::string examples = AVR_GCC_FIRMWARE_DIR;
         ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
             build.core,
-            {tests + "/lookup_test.c", tests + "/lookup_timing.S", examples + "/log10lookup.S",
+            {tests + "/lookup_test.c", tests + "/guarded_call.S", examples + "/log10lookup.S",
              examples + "/log10text.c"},
             dir, {"LT_TEXT"}));
         program = "program.elf";
@@ -123,7 +128,7 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     }
 
     constexpr std::size_t levels = 65536;
-    ASSERT_EQ(lines.size(), levels + 2) << (lines.empty() ? "" : lines.back());
+    ASSERT_EQ(lines.size(), levels + (avra ? 3 : 2)) << (lines.empty() ? "" : lines.back());
     int wrong = 0;
     int miscounted = 0;
     for (std::size_t i = 0; i < levels; ++i) {
@@ -149,7 +154,15 @@ TEST_P(SimulatedText, EveryLevelMatchesTheHostText) {
     ASSERT_EQ(std::sscanf(lines[levels].c_str(), "TEXT %x %x %x", &fewest, &most, &wrong_lengths), 3)
         << lines[levels];
     EXPECT_EQ(wrong_lengths, 0U) << "calls whose returned length was wrong";
-    EXPECT_EQ(lines[levels + 1], "END 010000");
+    if (avra) {
+        unsigned kept = 0;
+        unsigned long changed = 0;
+        ASSERT_EQ(std::sscanf(lines[levels + 1].c_str(), "KEPT %x %lx", &kept, &changed), 2) << lines[levels + 1];
+        EXPECT_EQ(changed, 0UL) << "registers that log10text must keep and changed: "
+                                << avrtest::register_list(static_cast<std::uint32_t>(changed));
+        EXPECT_EQ(kept, levels) << "calls that changed a register they must keep or wrote below their return address";
+    }
+    EXPECT_EQ(lines.back(), "END 010000");
     if (figures.cycles.empty()) {
         std::printf("avr-gcc %s, for which firmware/avr-gcc/README.md gives no figures: %u to %u cycles a call, "
                     "%ld bytes\n",
