@@ -1,61 +1,85 @@
 /* SPDX-License-Identifier: 0BSD */
-/* log10lookup for avr-gcc: the level of a 16-bit x in 8.8 dB, read from
- * the tables of logarithm.h (written by logtable-c) and interpolated
- * linearly between neighbouring entries. From C and C++, through
- * log10lookup.h:
+/* log10lookup: the level of a 16-bit x in 8.8 dB, read from the three
+ * tables that logtable writes and interpolated linearly between
+ * neighbouring entries.
+ *
+ * In:    r25:r24  x, unsigned, 0..log10rr2 (a larger x is read as log10rr2)
+ * Out:   r25:r24  level, signed 8.8 dB (256 units per dB)
+ * Uses:  r0, r18, r19, r20, r21, r30, r31 (Z); r1 is zero again on return.
+ *        No other register, no RAM beyond the return address, no flags kept.
+ *        Without the multiplier (LK_SHIFT_ADD): r18, r19, r20, r21, r30,
+ *        r31 (Z) only; r0 and r1 are left alone.
+ *
+ * The routine uses the tables' labels TLog10p1..3 and their symbols
+ * log10rs0, log10rr0, log10rs1, log10rr1 and log10rr2, and nothing else,
+ * so it fits any db0 and dbmax. The level is the straight line between the
+ * two entries around x, rounded to the nearest unit with halves going up.
+ * Both forms, with mul and mulsu or with shifts and adds, give the same
+ * level for every x of a table; only the time and the registers differ.
+ * The README of the avr folder gives the algorithm, both ways of
+ * multiplying and the cycles.
+ */
+#ifdef __GNUC__
+/* For avr-gcc, from C and C++ through log10lookup.h:
  *
  *     int16_t log10lookup(uint16_t x);
  *
- * x above log10rr2 (dbmax) is read as log10rr2. Changes r0, r18 to r21,
- * r30, r31 and SREG, all free for a called function to change; r1 is zero
- * on return. No RAM beyond the return address.
+ * It changes only registers that a called function is free to change. The
+ * form is picked by the part: the multiplier where avr-gcc defines
+ * __AVR_HAVE_MUL__, shifts and adds elsewhere. It includes logarithm.h
+ * (written by logtable-c), which assembles the three tables here, in
+ * program memory. Build it with the program: avr-gcc -mmcu=PART -Os -I DIR
+ * app.c log10lookup.S, with DIR holding logarithm.h.
  *
- * The algorithm, the instructions and so the level, the time and the
- * registers of each form are those of log10lookup.asm, the routine for
- * avra in the avr folder beside this one, whose comments describe them.
- * Where this file differs:
- * - GNU syntax through the C preprocessor: lo8() and hi8() of labels that
- *   are byte addresses already, #if and #error.
- * - It picks the form by the part: the multiplier (mul, mulsu) where
- *   avr-gcc defines __AVR_HAVE_MUL__, shifts and adds elsewhere (the
- *   avra form asks for log10lookup_tiny.asm instead).
- * - It includes logarithm.h, which assembles the three tables here, in
- *   program memory.
- *
- * Build it with the program: avr-gcc -mmcu=PART -Os -I DIR app.c
- * log10lookup.S, with DIR holding logarithm.h.
+ * This file is the routine's one source: tools/gas_to_avra makes
+ * log10lookup.asm and log10lookup_tiny.asm of the avr folder from it
+ * (cmake --build BUILD --target avra-routines).
  */
 #include "logarithm.h"
 
 #if !defined(__AVR_HAVE_MOVW__) || !defined(__AVR_HAVE_LPMX__) || defined(__AVR_TINY__)
 #error "log10lookup: the part lacks movw or lpm Rd, Z+, or has the reduced core"
 #endif
-
-#if log10rs0 != 2
-#error "log10lookup: table 0 step is not 2"
-#endif
-#if log10rs1 != 16
-#error "log10lookup: table 1 step is not 16"
-#endif
-#if log10rr0 > 255 || (log10rr0 % log10rs1) != 0 || (log10rr1 % 256) != 0
-#error "log10lookup: segment limits do not fit the routine"
+#else
+/* This file serves parts with mul and mulsu (ATmega). For a core without a
+ * multiplier (ATtiny), include log10lookup_tiny.asm instead: it sets
+ * LK_SHIFT_ADD and includes this file, which then multiplies by shifts and
+ * adds.
+ *
+ * Include logarithm.txt (in the code segment) before this file.
+ */
 #endif
 
 #ifdef __AVR_HAVE_MUL__
-#define LK_SHIFT_ADD 0
+#define LK_SHIFT_ADD 0		/* mul and mulsu */
 #else
 #define LK_SHIFT_ADD 1
 #endif
 
-#define LK_F0 1 /* table 0, step log10rs0 */
-#define LK_F1 4 /* table 1, step log10rs1 */
-#define LK_F2 8 /* table 2, step 256 */
+/* Fraction bits the code below is written for. */
+#define LK_F0 1			/* table 0, step log10rs0 */
+#define LK_F1 4			/* table 1, step log10rs1 */
+#define LK_F2 8			/* table 2, step 256 */
+
+#if log10rs0 != (1 << LK_F0)
+#error "log10lookup: table 0 step is not 2"
+#endif
+#if log10rs1 != (1 << LK_F1)
+#error "log10lookup: table 1 step is not 16"
+#endif
+/* Table 0 is indexed with the low byte of x alone, and each table's first x
+ * must be a whole number of its own steps, so that x and x - first x share
+ * their fraction bits. */
+#if log10rr0 > 255 || (log10rr0 % log10rs1) != 0 || (log10rr1 % (1 << LK_F2)) != 0
+#error "log10lookup: segment limits do not fit the routine"
+#endif
 
 	.section .text.log10lookup,"ax",@progbits
 	.global	log10lookup
 	.type	log10lookup, @function
 log10lookup:
-	clr	r21
+	clr	r21			/* zero, for carries */
+	/* Above log10rr2 there is no entry to interpolate towards. */
 	ldi	r18, lo8(log10rr2)
 	ldi	r19, hi8(log10rr2)
 	cp	r18, r24
@@ -68,7 +92,8 @@ log10lookup:
 	cpc	r25, r18
 	brsh	.Labove0
 
-	/* Table 0 */
+	/* Table 0, x < log10rr0: entry x >> 1 lies at byte offset x & 0xFE,
+	 * the fraction is bit 0, scaled to bit 7. */
 	ldi	r30, lo8(TLog10p1)
 	ldi	r31, hi8(TLog10p1)
 	mov	r18, r24
@@ -76,8 +101,8 @@ log10lookup:
 	add	r30, r18
 	adc	r31, r21
 #if LK_SHIFT_ADD
-	mov	r20, r24
-	ldi	r21, LK_F0
+	mov	r20, r24		/* the loop reads bit 0 only */
+	ldi	r21, LK_F0		/* bits of t */
 #else
 	clr	r20
 	lsr	r24
@@ -91,12 +116,14 @@ log10lookup:
 	cpc	r25, r18
 	brsh	.Ltable2
 
-	/* Table 1 */
+	/* Table 1, log10rr0 <= x < log10rr1: with v = x - log10rr0, entry
+	 * v >> 4 lies at byte offset (v >> 3) & ~1, the fraction is v's low
+	 * nibble, scaled to the high nibble (with the multiplier). */
 	subi	r24, lo8(log10rr0)
 	sbci	r25, hi8(log10rr0)
 	mov	r20, r24
 #if LK_SHIFT_ADD
-	ldi	r21, LK_F1
+	ldi	r21, LK_F1		/* the loop reads bits 0 to 3 only */
 #else
 	swap	r20
 	andi	r20, 0xF0
@@ -115,7 +142,9 @@ log10lookup:
 	rjmp	.Linterpolate
 
 .Ltable2:
-	/* Table 2 */
+	/* Table 2, x >= log10rr1: entry (x - log10rr1) >> 8 is the high byte
+	 * of x less log10rr1 / 256, two bytes per entry; the fraction is the
+	 * low byte of x as it stands. */
 	mov	r20, r24
 	subi	r25, hi8(log10rr1)
 	ldi	r30, lo8(TLog10p3)
@@ -128,37 +157,44 @@ log10lookup:
 	ldi	r21, LK_F2
 #endif
 
+	/* Z points at e0, r20 holds the fraction t << (8 - f) (with the
+	 * multiplier) or t in its low bits and r21 their number f (without). */
 .Linterpolate:
-	lpm	r24, Z+
+	lpm	r24, Z+			/* e0 */
 	lpm	r25, Z+
-	lpm	r18, Z+
+	lpm	r18, Z+			/* e1 */
 	lpm	r19, Z
-	sub	r18, r24
+	sub	r18, r24		/* d = e1 - e0 */
 	sbc	r19, r25
 #if LK_SHIFT_ADD
+	/* Z = d * t / 2^f, one bit of t at a time from the lowest: add d for
+	 * a one, then halve the 17-bit sum. The last bit halved away, bit
+	 * f - 1 of d * t, is left in the carry and rounds up. One cycle more
+	 * for each one bit of t. */
 	clr	r30
 	clr	r31
 .Lbit:
-	lsr	r20
+	lsr	r20			/* next bit of t */
 	brcc	.Lhalve
 	add	r30, r18
-	adc	r31, r19
+	adc	r31, r19		/* carry: bit 16 of the sum */
 .Lhalve:
 	ror	r31
-	ror	r30
+	ror	r30			/* carry: the bit halved away */
 	dec	r21
-	brne	.Lbit
-	adc	r24, r30
+	brne	.Lbit			/* dec and brne leave the carry */
+	adc	r24, r30		/* y = e0 + step + rounding bit */
 	adc	r25, r31
 #else
-	mul	r18, r20
+	/* d * t = dh * t * 256 + dl * t; keep bits 8..23 of it plus 128. */
+	mul	r18, r20		/* dl * t, unsigned */
 	mov	r18, r1
-	lsl	r0
+	lsl	r0			/* bit 7 of the dropped byte rounds up */
 	adc	r18, r21
-	mulsu	r19, r20
+	mulsu	r19, r20		/* dh * t, signed */
 	add	r0, r18
 	adc	r1, r21
-	add	r24, r0
+	add	r24, r0			/* y = e0 + rounded step */
 	adc	r25, r1
 	clr	r1
 #endif

@@ -1,30 +1,58 @@
 /* SPDX-License-Identifier: 0BSD */
-/* log10power for avr-gcc: the level 10*log10(p / db0^2) of a 32-bit power
- * p (a mean square), in 8.8 dB, from table 1 of logarithm.h (written by
- * logtable-c): the level of an amplitude whose square is p, without the
- * square root. From C and C++, through log10power.h:
+/* log10power: the level 10*log10(p / db0^2) of a 32-bit power p (a mean
+ * square) in 8.8 dB, from table 1 of the tables that logtable writes: the
+ * level of an amplitude whose square is p, without the square root, for an
+ * RMS meter.
+ *
+ * In:    r25:r24:r23:r22  p, unsigned (r22 the lowest byte)
+ * Out:   r25:r24          level, signed 8.8 dB (256 units per dB); p = 0
+ *                         gives -32768, below every level, and every p
+ *                         from 1 up its level, above dbmax^2 too
+ * Uses:  r0, r18 to r27, r30, r31 (Z); r1 is zero again on return. No
+ *        other register, no RAM beyond the return address, no flags kept.
+ *        Without the multiplier (PW_SHIFT_ADD): the same less r0 and r1,
+ *        which are left alone.
+ *
+ * The routine reads table 1 (TLog10p2) and log10rm, from which it works
+ * out the constants that carry db0 as it is assembled, so it fits any db0
+ * and dbmax. Both forms, with mul or with shifts and adds, give the same
+ * level for every p; only the time differs. The README of the avr folder
+ * gives the algorithm, the error and the cycles of each way through it.
+ */
+#ifdef __GNUC__
+/* For avr-gcc, from C and C++ through log10power.h:
  *
  *     int16_t log10power(uint32_t p);
  *
- * p = 0 gives -32768; every p from 1 up gets its level, above dbmax^2 too.
- * The constants that carry db0 are worked out from log10rm as the file is
- * assembled.
- * Changes r0, r18 to r27, r30, r31 and SREG, all free for a called
- * function to change; r1 is zero on return. No RAM beyond the return
- * address. The form is picked by the part: mul where avr-gcc defines
- * __AVR_HAVE_MUL__ (ATmega), shifts and adds elsewhere (ATtiny, which
- * leaves r0 and r1 alone); both give the same level for every p.
+ * It changes only registers that a called function is free to change. The
+ * form is picked by the part: mul where avr-gcc defines __AVR_HAVE_MUL__
+ * (ATmega), shifts and adds elsewhere (ATtiny). Build it with the program:
+ * avr-gcc -mmcu=PART -Os -I DIR app.c log10power.S, with DIR holding
+ * logarithm.h (written by logtable-c).
  *
- * The routine of firmware/avr, log10power.asm, runs the same instructions;
- * the README there gives the algorithm, the error and the cycles.
- *
- * Build it with the program: avr-gcc -mmcu=PART -Os -I DIR app.c
- * log10power.S, with DIR holding logarithm.h.
+ * This file is the routine's one source: tools/gas_to_avra makes
+ * log10power.asm and log10power_tiny.asm of the avr folder from it
+ * (cmake --build BUILD --target avra-routines).
  */
 #include "logarithm.h"
 
 #if !defined(__AVR_HAVE_MOVW__) || !defined(__AVR_HAVE_LPMX__) || defined(__AVR_TINY__)
 #error "log10power: the part lacks movw or lpm Rd, Z+, or has the reduced core"
+#endif
+#else
+/* This file serves parts with mul (ATmega). For a core without a
+ * multiplier (ATtiny), include log10power_tiny.asm instead: it sets
+ * PW_SHIFT_ADD and includes this file, which then multiplies by shifts and
+ * adds.
+ *
+ * Include logarithm.txt (in the code segment) before this file.
+ */
+#endif
+
+#ifdef __AVR_HAVE_MUL__
+#define PW_SHIFT_ADD 0		/* mul */
+#else
+#define PW_SHIFT_ADD 1
 #endif
 
 #if log10rr0 != 64 || log10rs1 != 16
@@ -266,7 +294,7 @@ log10power:
 	sub	r21, r24
 	/* y = (e0 * 256 + d * Wl) / 2 + K, in r25:r24 and a fraction byte;
 	 * the level is r25:r24. */
-#ifdef __AVR_HAVE_MUL__
+#if !PW_SHIFT_ADD
 	mul	r21, r26
 	add	r24, r1
 	clr	r1

@@ -1,15 +1,17 @@
 /* SPDX-License-Identifier: 0BSD */
-/* log10precise for avr-gcc: the level of a 16-bit x in 8.8 dB, within
- * 0.006 dB of 20*log10(x/db0) for every x from 1 up, from the same tables
- * of logarithm.h (written by logtable-c) as log10lookup. From C and C++,
- * through log10precise.h:
+/* log10precise: the level of a 16-bit x in 8.8 dB, within 0.006 dB of
+ * 20*log10(x/db0) for every x from 1 up, from the same tables that
+ * logtable writes as log10lookup.
  *
- *     int16_t log10precise(uint16_t x);
- *
- * x = 0 gives -32768, below every level. An x beyond the end of table 2,
- * above 256 * (log10rr2 / 256) + 255, is read as that x. Changes r0, r18
- * to r23, r30, r31 and SREG, all free for a called function to change; r1
- * is zero on return. No RAM beyond the return address.
+ * In:    r25:r24  x, unsigned
+ * Out:   r25:r24  level, signed 8.8 dB (256 units per dB); x = 0 gives
+ *                 -32768, below every level; an x beyond the end of
+ *                 table 2, above 256 * (log10rr2 / 256) + 255, is read as
+ *                 that x
+ * Uses:  r0, r18, r20, r21, r30, r31 (Z) and SREG; r1 is zero again on
+ *        return. No other register, no RAM beyond the return address.
+ *        Without the multiplier (LP_SHIFT_ADD): r18 to r23, r30, r31 (Z)
+ *        and SREG (T among its flags); r0 and r1 are left alone.
  *
  * x is moved by whole octaves onto a stretch of table 1 (x 512 to 1023 of
  * it) or of table 2 (x 8192 up) where the straight line between two
@@ -25,34 +27,52 @@
  * 128. Below x = 256, x lands on an entry or halfway between two (t = 0
  * or 128, no multiply), but for x 128..255 beyond a table 2 that ends
  * below 32768. Each octave has its own code, chosen by the high byte of x:
- * no loop and no shift by a count in the multiplier form. The host model, logtable/precise.hpp, gives the
- * same level for every x.
- *
- * The form is picked by the part: mul where avr-gcc defines
- * __AVR_HAVE_MUL__ (ATmega), shifts and adds elsewhere (ATtiny). The
+ * no loop and no shift by a count in the multiplier form. The host model,
+ * logtable/precise.hpp, gives the same level for every x, and both forms,
+ * with mul or with shifts and adds, give it; only the time differs. The
  * shape of table 2 is known when the file is assembled: octaves that it
  * does not reach are not built, and below x = 256 it serves the x whose
- * 256x it holds.
+ * 256x it holds. The README of the avr folder gives the cycles of each way.
+ */
+#ifdef __GNUC__
+/* For avr-gcc, from C and C++ through log10precise.h:
  *
- * Build it with the program: avr-gcc -mmcu=PART -Os -I DIR app.c
- * log10precise.S, with DIR holding logarithm.h; log10lookup.S may be built
- * beside it (both include the header; the linker keeps one copy of the
- * tables).
+ *     int16_t log10precise(uint16_t x);
+ *
+ * It changes only registers that a called function is free to change. The
+ * form is picked by the part: mul where avr-gcc defines __AVR_HAVE_MUL__
+ * (ATmega), shifts and adds elsewhere (ATtiny). Build it with the program:
+ * avr-gcc -mmcu=PART -Os -I DIR app.c log10precise.S, with DIR holding
+ * logarithm.h (written by logtable-c); log10lookup.S may be built beside it
+ * (both include the header; the linker keeps one copy of the tables).
+ *
+ * This file is the routine's one source: tools/gas_to_avra makes
+ * log10precise.asm and log10precise_tiny.asm of the avr folder from it
+ * (cmake --build BUILD --target avra-routines).
  */
 #include "logarithm.h"
 
 #if !defined(__AVR_HAVE_MOVW__) || !defined(__AVR_HAVE_LPMX__) || defined(__AVR_TINY__)
 #error "log10precise: the part lacks movw or lpm Rd, Z+, or has the reduced core"
 #endif
-
-#if log10rs0 != 2 || log10rr0 != 64 || log10rs1 != 16 || log10rr1 != 1280
-#error "log10precise: the tables are not those the routine is written for"
+#else
+/* This file serves parts with mul (ATmega). For a core without a
+ * multiplier (ATtiny), include log10precise_tiny.asm instead: it sets
+ * LP_SHIFT_ADD and includes this file, which then multiplies by shifts and
+ * adds.
+ *
+ * Include logarithm.txt (in the code segment) before this file.
+ */
 #endif
 
 #ifdef __AVR_HAVE_MUL__
-#define LP_SHIFT_ADD 0
+#define LP_SHIFT_ADD 0		/* mul */
 #else
 #define LP_SHIFT_ADD 1
+#endif
+
+#if log10rs0 != 2 || log10rr0 != 64 || log10rs1 != 16 || log10rr1 != 1280
+#error "log10precise: the tables are not those the routine is written for"
 #endif
 
 /* Table 2 ends on the entry of 256 (LP_H + 1). */
@@ -86,6 +106,35 @@
 #define LP_E0 (-1541)  /* 1..31 on table 0's entry at 2x */
 #define LP_E1 (-6165)  /* 32..63 on table 1's entry at 16x */
 #define LP_E2 (-12330) /* 32..255 on table 2's entry at 256x */
+
+/* The end of an octave with the multiplier, in the octaves' own code: r30
+ * holds the byte offset of e0 from LP_T1 + OFFSET and register T the
+ * fraction t. The level is e0 plus the high byte of d * t, rounded to
+ * nearest where ROUND is 1, plus the octave's constant C where it is not
+ * 0. */
+.macro	lp_octave t, c, round, offset
+	ldi	r31, 0
+	subi	r30, lo8(-(LP_T1 + \offset))
+	sbci	r31, hi8(-(LP_T1 + \offset))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, \t
+	.if	\round
+	lsl	r0			/* bit 7 of the dropped byte rounds up */
+	adc	r24, r1
+	.else
+	add	r24, r1
+	.endif
+	clr	r1
+	adc	r25, r1
+	.if	\c
+	subi	r24, lo8(-(\c))
+	sbci	r25, hi8(-(\c))
+	.endif
+	ret
+.endm
 
 	.section .text.log10precise,"ax",@progbits
 	.global	log10precise
@@ -123,20 +172,7 @@ log10precise:
 	swap	r30
 	add	r30, r1
 	add	r30, r1			/* 2 (x >> 5) */
-	ldi	r31, 0
-	subi	r30, lo8(-(LP_T1))
-	sbci	r31, hi8(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, lo8(-(LP_C3))
-	sbci	r25, hi8(-(LP_C3))
-	ret
+	lp_octave r0, LP_C3, 0, 0
 #endif
 
 .Lbelow512:
@@ -199,20 +235,7 @@ log10precise:
 	mul	r24, r18
 	mov	r30, r1
 	lsl	r30			/* 2 (x >> 2) */
-	ldi	r31, 0
-	subi	r30, lo8(-(LP_T1))
-	sbci	r31, hi8(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, lo8(-(LP_C6))
-	sbci	r25, hi8(-(LP_C6))
-	ret
+	lp_octave r0, LP_C6, 0, 0
 #endif
 #endif
 #if LP_H >= 126
@@ -314,20 +337,7 @@ log10precise:
 	clt
 	rjmp	.Ltable1
 #else
-	ldi	r31, 0
-	subi	r30, lo8(-(LP_T1))
-	sbci	r31, hi8(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r20
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, lo8(-(LP_C1))
-	sbci	r25, hi8(-(LP_C1))
-	ret
+	lp_octave r20, LP_C1, 0, 0
 #endif
 #endif
 
@@ -348,20 +358,7 @@ log10precise:
 	clt
 	rjmp	.Ltable1
 #else
-	ldi	r31, 0
-	subi	r30, lo8(-(LP_T1))
-	sbci	r31, hi8(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r20
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, lo8(-(LP_C2))
-	sbci	r25, hi8(-(LP_C2))
-	ret
+	lp_octave r20, LP_C2, 0, 0
 #endif
 #endif
 
@@ -482,19 +479,7 @@ log10precise:
 	swap	r30
 	add	r30, r1
 	lsl	r30			/* 2 (x >> 4) */
-	ldi	r31, 0
-	subi	r30, lo8(-(LP_T1))
-	sbci	r31, hi8(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	lsl	r0			/* bit 7 of the dropped byte rounds up */
-	adc	r24, r1
-	clr	r1
-	adc	r25, r1
-	ret
+	lp_octave r0, 0, 1, 0
 #endif
 
 .Ls5:
@@ -516,20 +501,7 @@ log10precise:
 	mul	r24, r18		/* x >> 3 = 32 + r1 */
 	mov	r30, r1
 	lsl	r30
-	ldi	r31, 0
-	subi	r30, lo8(-(LP_T1 + 64))
-	sbci	r31, hi8(-(LP_T1 + 64))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, lo8(-(LP_C5))
-	sbci	r25, hi8(-(LP_C5))
-	ret
+	lp_octave r0, LP_C5, 0, 64
 #endif
 
 #if LP_SHIFT_ADD

@@ -1,6 +1,8 @@
 ; SPDX-License-Identifier: 0BSD
-; log10lookup: the level of a 16-bit x in 8.8 dB, read from the three tables
-; of logarithm.txt and interpolated linearly between neighbouring entries.
+; Generated from firmware/avr-gcc/log10lookup.S by tools/gas_to_avra: do not edit.
+; log10lookup: the level of a 16-bit x in 8.8 dB, read from the three
+; tables that logtable writes and interpolated linearly between
+; neighbouring entries.
 ;
 ; In:    r25:r24  x, unsigned, 0..log10rr2 (a larger x is read as log10rr2)
 ; Out:   r25:r24  level, signed 8.8 dB (256 units per dB)
@@ -9,19 +11,20 @@
 ;        Without the multiplier (LK_SHIFT_ADD): r18, r19, r20, r21, r30,
 ;        r31 (Z) only; r0 and r1 are left alone.
 ;
+; The routine uses the tables' labels TLog10p1..3 and their symbols
+; log10rs0, log10rr0, log10rs1, log10rr1 and log10rr2, and nothing else,
+; so it fits any db0 and dbmax. The level is the straight line between the
+; two entries around x, rounded to the nearest unit with halves going up.
+; Both forms, with mul and mulsu or with shifts and adds, give the same
+; level for every x of a table; only the time and the registers differ.
+; The README of the avr folder gives the algorithm, both ways of
+; multiplying and the cycles.
 ; This file serves parts with mul and mulsu (ATmega). For a core without a
 ; multiplier (ATtiny), include log10lookup_tiny.asm instead: it sets
 ; LK_SHIFT_ADD and includes this file, which then multiplies by shifts and
-; adds. Both give the same level for every x of a table; only the time and
-; the registers differ.
+; adds.
 ;
-; Include logarithm.txt (in the code segment) before this file: the routine
-; uses its labels TLog10p1..3 and its symbols log10rs0, log10rr0, log10rs1,
-; log10rr1 and log10rr2, and nothing else, so it fits any db0 and dbmax.
-;
-; The level is the straight line between the two entries around x,
-; rounded to the nearest unit with halves going up. README.md beside this
-; file gives the algorithm, both ways of multiplying and the cycles.
+; Include logarithm.txt (in the code segment) before this file.
 
 .ifndef LK_SHIFT_ADD
 .equ	LK_SHIFT_ADD = 0		; mul and mulsu

@@ -1,7 +1,9 @@
 ; SPDX-License-Identifier: 0BSD
+; Generated from firmware/avr-gcc/log10power.S by tools/gas_to_avra: do not edit.
 ; log10power: the level 10*log10(p / db0^2) of a 32-bit power p (a mean
-; square) in 8.8 dB, from table 1 of logarithm.txt: the level of an
-; amplitude whose square is p, without the square root, for an RMS meter.
+; square) in 8.8 dB, from table 1 of the tables that logtable writes: the
+; level of an amplitude whose square is p, without the square root, for an
+; RMS meter.
 ;
 ; In:    r25:r24:r23:r22  p, unsigned (r22 the lowest byte)
 ; Out:   r25:r24          level, signed 8.8 dB (256 units per dB); p = 0
@@ -12,16 +14,17 @@
 ;        Without the multiplier (PW_SHIFT_ADD): the same less r0 and r1,
 ;        which are left alone.
 ;
+; The routine reads table 1 (TLog10p2) and log10rm, from which it works
+; out the constants that carry db0 as it is assembled, so it fits any db0
+; and dbmax. Both forms, with mul or with shifts and adds, give the same
+; level for every p; only the time differs. The README of the avr folder
+; gives the algorithm, the error and the cycles of each way through it.
 ; This file serves parts with mul (ATmega). For a core without a
 ; multiplier (ATtiny), include log10power_tiny.asm instead: it sets
 ; PW_SHIFT_ADD and includes this file, which then multiplies by shifts and
-; adds. Both give the same level for every p; only the time differs.
+; adds.
 ;
-; Include logarithm.txt (in the code segment) before this file: the routine
-; reads table 1 (TLog10p2) and log10rm, from which it works out the
-; constants that carry db0 as it is assembled, so it fits any db0 and dbmax.
-; README.md beside this file gives the algorithm, the error and the
-; cycles of each way through it.
+; Include logarithm.txt (in the code segment) before this file.
 
 .ifndef PW_SHIFT_ADD
 .equ	PW_SHIFT_ADD = 0		; mul
@@ -37,10 +40,11 @@
 ; error). The byte k that leads p (3 for bits 24..31) and the pair j of
 ; bits that leads it give m = 4k - 6 + j.
 ;
-; PW_KDB0 is worked out here, in 32-bit integers: db0 = 2^n * f with f in
-; 1..2; 10*log10(2^n) dB is n * 197283; 10*log10(f) dB is 65536 *
-; 10/ln(10) * ln(f), with ln(f) = 2 atanh(s), s = (f - 1) / (f + 1), to
-; s^7 in 16 fraction bits.
+; PW_KDB0 is worked out here, in integers (32 bits suffice; every
+; expression in brackets, since as and C order their operators
+; differently): db0 = 2^n * f with f in 1..2; 10*log10(2^n) dB is n *
+; 197283; 10*log10(f) dB is 65536 * 10/ln(10) * ln(f), with ln(f) =
+; 2 atanh(s), s = (f - 1) / (f + 1), to s^7 in 16 fraction bits.
 .equ	PW_KSTEP = 394566
 .equ	PW_ROUNDING = 218
 .equ	PW_N = 10 + (((log10rm >> 11) + 65535) >> 16) + (((log10rm >> 12) + 65535) >> 16) + (((log10rm >> 13) + 65535) >> 16) + (((log10rm >> 14) + 65535) >> 16) + (((log10rm >> 15) + 65535) >> 16)
@@ -57,18 +61,20 @@
 .equ	PW_KDB0 = (197283 * (4 - PW_N)) - PW_LOG + PW_ROUNDING
 
 ; Table 1 holds x = 64 + 16 i; W / 16 lies between entries Wh - 4 and
-; Wh - 3 (Wh the high byte of W), at Wl / 256 of the way. A byte address.
-.equ	PW_ENTRY_MINUS_4 = TLog10p2 * 2 - 8
+; Wh - 3 (Wh the high byte of W), at Wl / 256 of the way.
+.equ	PW_ENTRY_MINUS_4 = (TLog10p2 * 2 - 8)
 
-; Sets K(m) for byte k (@0), pair j (@1).
+; Sets K(m) for byte k, pair j and goes on to the lookup.
 .macro	pw_octaves
-	ldi	r18, low(PW_KDB0 + (4 * @0 - 6 + @1) * PW_KSTEP)
-	ldi	r19, high(PW_KDB0 + (4 * @0 - 6 + @1) * PW_KSTEP)
-	ldi	r20, byte3(PW_KDB0 + (4 * @0 - 6 + @1) * PW_KSTEP)
+	ldi	r18, low((PW_KDB0 + ((4 * (@0) - 6 + (@1)) * PW_KSTEP)))
+	ldi	r19, high((PW_KDB0 + ((4 * (@0) - 6 + (@1)) * PW_KSTEP)))
+	ldi	r20, byte3((PW_KDB0 + ((4 * (@0) - 6 + (@1)) * PW_KSTEP)))
 .endmacro
 
 	; Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
-	; ways of byte 3 stand before the entry, so that the branches reach.
+	; ways of byte 3 stand before the entry, so that the branches reach;
+	; the symbol's size counts them.
+pw_start:
 pw_byte3:				; V = r25:r24:r23, W = V >> (4 + 2j)
 	cpi	r25, 0x10
 	brsh	pw_k3high
@@ -251,8 +257,8 @@ pw_lookup:
 	lsl	r27
 	mov	r30, r27
 	ldi	r31, 0
-	subi	r30, low(-PW_ENTRY_MINUS_4)
-	sbci	r31, high(-PW_ENTRY_MINUS_4)
+	subi	r30, low(-(PW_ENTRY_MINUS_4))
+	sbci	r31, high(-(PW_ENTRY_MINUS_4))
 	lpm	r24, Z+
 	lpm	r25, Z+
 	lpm	r21, Z
@@ -275,45 +281,37 @@ pw_lookup:
 	; for a one, then halve; 4 cycles a bit either way.
 	clr	r27
 	lsr	r26
-	brcc	pw_halve0
+	brcc	pw_1_0
 	add	r27, r21
-pw_halve0:
-	ror	r27
+pw_1_0:	ror	r27
 	ror	r26
-	brcc	pw_halve1
+	brcc	pw_1_1
 	add	r27, r21
-pw_halve1:
-	ror	r27
+pw_1_1:	ror	r27
 	ror	r26
-	brcc	pw_halve2
+	brcc	pw_1_2
 	add	r27, r21
-pw_halve2:
-	ror	r27
+pw_1_2:	ror	r27
 	ror	r26
-	brcc	pw_halve3
+	brcc	pw_1_3
 	add	r27, r21
-pw_halve3:
-	ror	r27
+pw_1_3:	ror	r27
 	ror	r26
-	brcc	pw_halve4
+	brcc	pw_1_4
 	add	r27, r21
-pw_halve4:
-	ror	r27
+pw_1_4:	ror	r27
 	ror	r26
-	brcc	pw_halve5
+	brcc	pw_1_5
 	add	r27, r21
-pw_halve5:
-	ror	r27
+pw_1_5:	ror	r27
 	ror	r26
-	brcc	pw_halve6
+	brcc	pw_1_6
 	add	r27, r21
-pw_halve6:
-	ror	r27
+pw_1_6:	ror	r27
 	ror	r26
-	brcc	pw_halve7
+	brcc	pw_1_7
 	add	r27, r21
-pw_halve7:
-	ror	r27
+pw_1_7:	ror	r27
 	ror	r26
 	clr	r21
 	add	r24, r27

@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: 0BSD
+; Generated from firmware/avr-gcc/log10precise.S by tools/gas_to_avra: do not edit.
 ; log10precise: the level of a 16-bit x in 8.8 dB, within 0.006 dB of
-; 20*log10(x/db0) for every x from 1 up, from the same tables of
-; logarithm.txt as log10lookup.
+; 20*log10(x/db0) for every x from 1 up, from the same tables that
+; logtable writes as log10lookup.
 ;
 ; In:    r25:r24  x, unsigned
 ; Out:   r25:r24  level, signed 8.8 dB (256 units per dB); x = 0 gives
@@ -13,24 +14,32 @@
 ;        Without the multiplier (LP_SHIFT_ADD): r18 to r23, r30, r31 (Z)
 ;        and SREG (T among its flags); r0 and r1 are left alone.
 ;
+; x is moved by whole octaves onto a stretch of table 1 (x 512 to 1023 of
+; it) or of table 2 (x 8192 up) where the straight line between two
+; entries lies within 0.3 units of the logarithm, interpolated there, and
+; the octaves' 20*log10(2) = 1541.27 units each are added back as a whole
+; number of units, rounded for each octave so that every pair stays within
+; the bound:
+;
+;     level = e0 + floor((d * t + r) / 256) + c
+;
+; with e0 the entry at or below the moved x, d the step to the next one
+; (below 256 there: its low byte alone), t / 256 the way between, r 0 or
+; 128. Below x = 256, x lands on an entry or halfway between two (t = 0
+; or 128, no multiply), but for x 128..255 beyond a table 2 that ends
+; below 32768. Each octave has its own code, chosen by the high byte of x:
+; no loop and no shift by a count in the multiplier form. The host model,
+; logtable/precise.hpp, gives the same level for every x, and both forms,
+; with mul or with shifts and adds, give it; only the time differs. The
+; shape of table 2 is known when the file is assembled: octaves that it
+; does not reach are not built, and below x = 256 it serves the x whose
+; 256x it holds. The README of the avr folder gives the cycles of each way.
 ; This file serves parts with mul (ATmega). For a core without a
 ; multiplier (ATtiny), include log10precise_tiny.asm instead: it sets
 ; LP_SHIFT_ADD and includes this file, which then multiplies by shifts and
-; adds. Both give the same level for every x; only the time differs.
+; adds.
 ;
-; Include logarithm.txt (in the code segment) before this file. The
-; instructions are those of firmware/avr-gcc/log10precise.S, and the level
-; that of the host model, logtable/precise.hpp, for every x: x is moved by
-; whole octaves onto a stretch of table 1 or 2 where the straight line
-; between two entries is within 0.3 units of the logarithm, interpolated
-; there, and the octaves' 20*log10(2) dB added back, rounded for each
-; octave. Below x = 256, x lands on an entry or halfway between two (no
-; multiply), but for x 128..255 beyond a table 2 that ends below 32768.
-; Each octave has its own code, chosen by the high byte of x: no loop and
-; no shift by a count in the multiplier form. The shape of table
-; 2 is known when the file is assembled: octaves that it does not reach
-; are not built, and below x = 256 it serves the x whose 256x it holds.
-; README.md beside this file gives the cycles of each way.
+; Include logarithm.txt (in the code segment) before this file.
 
 .ifndef LP_SHIFT_ADD
 .equ	LP_SHIFT_ADD = 0		; mul
@@ -41,37 +50,65 @@
 .endif
 
 ; Table 2 ends on the entry of 256 (LP_H + 1).
-.equ	LP_H = log10rr2 / 256
+.equ	LP_H = (log10rr2 / 256)
 
 ; Byte addresses of entry 0 as the octaves index them: table 1 by the high
 ; byte of x << s (4 + i for entry i), table 2 by the high byte of x
 ; (5 + i), table 0 by x (x = 2i).
-.equ	LP_T0 = TLog10p1 * 2
-.equ	LP_T1 = TLog10p2 * 2 - 8
-.equ	LP_T2 = TLog10p3 * 2 - 10
+.equ	LP_T1 = (TLog10p2 * 2 - 8)
+.equ	LP_T2 = (TLog10p3 * 2 - 10)
 
 ; The octaves' constants c, in units; rounding r is 128 at x 512..1023,
 ; from 8192 up and halfway, 0 elsewhere.
-.equ	LP_C1 = 4624			; x 4096..8191, read at 2x
-.equ	LP_C2 = 3083			; 2048..4095, at 4x
-.equ	LP_C3 = 1542			; 1024..2047, at 8x
-.equ	LP_C5 = -1541			; 256..511, at 32x
-.equ	LP_C6 = -3082			; 128..255, at 64x
-.equ	LP_C7 = -4624			; 64..127, at 128x, rounded
-.equ	LP_C8 = -10789			; LP_H + 2..255, table 2 at 128x, rounded
+.equ	LP_C1 = 4624    ; x 4096..8191, read at 2x
+.equ	LP_C2 = 3083    ; 2048..4095, at 4x
+.equ	LP_C3 = 1542    ; 1024..2047, at 8x
+.equ	LP_C5 = (-1541) ; 256..511, at 32x
+.equ	LP_C6 = (-3082) ; 128..255, at 64x
+.equ	LP_C7 = (-4624) ; 64..127, at 128x, rounded
+.equ	LP_C8 = (-10789) ; LP_H + 2..255, table 2 at 128x, rounded
 ; Halfway, e0 + ceil(d / 2) + c is e0 less n = -(ceil(d / 2) + cl) as a
 ; byte, with c = 256 ch + cl and cl such that ceil(d / 2) + cl lies in
 ; 1..255, ceil(d / 2) being 17 to 35 on table 1 at 512..1024 and 8 to 18
 ; on table 2 at 16384..32768: then the borrow of e0 - n is the carry of
 ; the sum, and e0 + ceil(d / 2) + c is e0 - n with the high byte less
 ; K = -ch - 1 and the borrow.
-.equ	LP_C7L = -16
-.equ	LP_C7K = ((LP_C7L - LP_C7) / 256) - 1
+.equ	LP_C7L = (-16)
+.equ	LP_C7K = ((LP_C7L - LP_C7) / 256 - 1)
 .equ	LP_C8L = 219
-.equ	LP_C8K = ((LP_C8L - LP_C8) / 256) - 1
-.equ	LP_E0 = -1541			; 1..31 on table 0's entry at 2x
-.equ	LP_E1 = -6165			; 32..63 on table 1's entry at 16x
-.equ	LP_E2 = -12330			; 32..255 on table 2's entry at 256x
+.equ	LP_C8K = ((LP_C8L - LP_C8) / 256 - 1)
+.equ	LP_E0 = (-1541)  ; 1..31 on table 0's entry at 2x
+.equ	LP_E1 = (-6165)  ; 32..63 on table 1's entry at 16x
+.equ	LP_E2 = (-12330) ; 32..255 on table 2's entry at 256x
+
+; The end of an octave with the multiplier, in the octaves' own code: r30
+; holds the byte offset of e0 from LP_T1 + OFFSET and register T the
+; fraction t. The level is e0 plus the high byte of d * t, rounded to
+; nearest where ROUND is 1, plus the octave's constant C where it is not
+; 0.
+.macro	lp_octave
+	ldi	r31, 0
+	subi	r30, low(-(LP_T1 + @3))
+	sbci	r31, high(-(LP_T1 + @3))
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	mul	r18, @0
+	.if	@2
+	lsl	r0			; bit 7 of the dropped byte rounds up
+	adc	r24, r1
+	.else
+	add	r24, r1
+	.endif
+	clr	r1
+	adc	r25, r1
+	.if	@1
+	subi	r24, low(-(@1))
+	sbci	r25, high(-(@1))
+	.endif
+	ret
+.endmacro
 
 log10precise:
 .if LP_H < 8
@@ -106,20 +143,7 @@ lp_below2048:
 	swap	r30
 	add	r30, r1
 	add	r30, r1			; 2 (x >> 5)
-	ldi	r31, 0
-	subi	r30, low(-(LP_T1))
-	sbci	r31, high(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, low(-(LP_C3))
-	sbci	r25, high(-(LP_C3))
-	ret
+	lp_octave r0, LP_C3, 0, 0
 .endif
 
 lp_below512:
@@ -182,20 +206,7 @@ lp_s6:
 	mul	r24, r18
 	mov	r30, r1
 	lsl	r30			; 2 (x >> 2)
-	ldi	r31, 0
-	subi	r30, low(-(LP_T1))
-	sbci	r31, high(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, low(-(LP_C6))
-	sbci	r25, high(-(LP_C6))
-	ret
+	lp_octave r0, LP_C6, 0, 0
 .endif
 .endif
 .if LP_H >= 126
@@ -297,20 +308,7 @@ lp_s1:
 	clt
 	rjmp	lp_table1
 .else
-	ldi	r31, 0
-	subi	r30, low(-(LP_T1))
-	sbci	r31, high(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r20
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, low(-(LP_C1))
-	sbci	r25, high(-(LP_C1))
-	ret
+	lp_octave r20, LP_C1, 0, 0
 .endif
 .endif
 
@@ -331,20 +329,7 @@ lp_s2:
 	clt
 	rjmp	lp_table1
 .else
-	ldi	r31, 0
-	subi	r30, low(-(LP_T1))
-	sbci	r31, high(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r20
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, low(-(LP_C2))
-	sbci	r25, high(-(LP_C2))
-	ret
+	lp_octave r20, LP_C2, 0, 0
 .endif
 .endif
 
@@ -433,8 +418,8 @@ lp_small:
 	mov	r30, r24
 	lsl	r30
 	ldi	r31, 0
-	subi	r30, low(-(LP_T0))
-	sbci	r31, high(-(LP_T0))
+	subi	r30, low(-(TLog10p1 * 2))
+	sbci	r31, high(-(TLog10p1 * 2))
 	lpm	r24, Z+
 	lpm	r25, Z
 	subi	r24, low(-(LP_E0))
@@ -465,19 +450,7 @@ lp_s4:
 	swap	r30
 	add	r30, r1
 	lsl	r30			; 2 (x >> 4)
-	ldi	r31, 0
-	subi	r30, low(-(LP_T1))
-	sbci	r31, high(-(LP_T1))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	lsl	r0			; bit 7 of the dropped byte rounds up
-	adc	r24, r1
-	clr	r1
-	adc	r25, r1
-	ret
+	lp_octave r0, 0, 1, 0
 .endif
 
 lp_s5:
@@ -499,25 +472,12 @@ lp_s5:
 	mul	r24, r18		; x >> 3 = 32 + r1
 	mov	r30, r1
 	lsl	r30
-	ldi	r31, 0
-	subi	r30, low(-(LP_T1 + 64))
-	sbci	r31, high(-(LP_T1 + 64))
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	mul	r18, r0
-	add	r24, r1
-	clr	r1
-	adc	r25, r1
-	subi	r24, low(-(LP_C5))
-	sbci	r25, high(-(LP_C5))
-	ret
+	lp_octave r0, LP_C5, 0, 64
 .endif
 
 .if LP_SHIFT_ADD
 	; Without the multiplier: r30 holds the byte offset of e0 from LP_T1
-	; (lp_table1) or Z the address of e0 (lp_table), r20 the n bits of t
+	; (.Ltable1) or Z the address of e0 (.Ltable), r20 the n bits of t
 	; that are not zero (t / 256 = r20 / 2^n, n in r19), T the rounding
 	; (set: to nearest) and r23:r22 the octaves' constant. d * t / 2^n,
 	; one bit of t at a time from the lowest: add d for a one, then halve;
