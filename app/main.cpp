@@ -4,7 +4,7 @@
 #include "run.hpp"
 
 namespace {
-constexpr logtable::OutputFile output{"logarithm.txt", logtable::write_include_file};
+constexpr logtable::OutputFile output{"logarithm.txt", logtable::write_include};
 }
 
 #ifdef _WIN32

@@ -148,7 +148,7 @@ TEST(IncludeText, NegativeTablesPadShortValuesAfterTheComma) {
 TEST(WriteInclude, WritesTheTextToTheStream) {
     const TableParams params = params_of(5000, 1535);
     const std::string written =
-        testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include_file(stream, params); });
+        testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include(stream, params); });
     EXPECT_EQ(written, logtable::include_file_text(params));
 }
 

@@ -116,7 +116,7 @@ TEST_F(CommaLocale, ChangesNoByteOfTheFiles) {
         EXPECT_EQ(first_difference(in_comma.header, in_c.header), "");
 
         const std::string written =
-            testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include_file(stream, params); });
+            testsupport::bytes_written([&](std::FILE* stream) { logtable::write_include(stream, params); });
         EXPECT_EQ(first_difference(written, in_c.include), "");
     }
 }

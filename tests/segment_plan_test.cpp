@@ -64,6 +64,17 @@ struct ConversionCase {
     int expected;
 };
 
+TEST(StepShift, IsTheLowestSetBitOfTheStepOrThirty) {
+    struct Case {
+        int step, expected;
+    };
+    // 24 = 0b11000; no bit of 0 or of 2^30 lies among bits 0 to 29.
+    for (const Case c : {Case{2, 1}, Case{16, 4}, Case{256, 8}, Case{24, 3}, Case{0, 30}, Case{1 << 29, 29},
+                         Case{1 << 30, 30}}) {
+        EXPECT_EQ(logtable::detail::step_shift(c.step), c.expected) << c.step;
+    }
+}
+
 TEST(RoundEntry, HalvesGoTowardPlusInfinity) {
     const ConversionCase cases[] = {{2.5, 3}, {-2.5, -2}, {-2.6, -3}, {2.4, 2}, {-0.5, 0}, {-0.4, 0}, {0.0, 0},
                                     {-7706.37, -7706}, {1541.5, 1542}, {-32767.5, -32767}};

@@ -8,6 +8,17 @@
 
 namespace logtable::detail {
 
+// The number of fraction bits of a segment's x: the lowest set bit of its
+// step among bits 0 to 29, or 30 when none is set. For the three steps,
+// powers of two, it is their log2: 1, 4 and 8.
+constexpr int step_shift(int step) {
+    int bit = 0;
+    while (bit < 30 && (step & (1 << bit)) == 0) {
+        ++bit;
+    }
+    return bit;
+}
+
 // Level at x = 0: the line through the levels of x = 1 and x = log10rs0,
 // taken at x = 0, by truncate_entry.
 int zero_entry(const TableParams& params);

@@ -6,7 +6,7 @@
 
 namespace logtable {
 
-void write_include_file(std::FILE* stream, const TableParams& params) {
+void write_include(std::FILE* stream, const TableParams& params) {
     detail::write_to_stream(stream, params, detail::IncludeFileLayout{});
 }
 

@@ -12,17 +12,10 @@ namespace {
 constexpr double db_scale = db_per_decade * units_per_db;  // 5120
 
 // The steps are powers of two, so that an x splits into the index of its
-// entry and f fraction bits below it.
-constexpr int fraction_bits_of(int step) {
-    int f = 0;
-    while ((1 << f) < step) {
-        ++f;
-    }
-    return f;
-}
-static_assert(1 << fraction_bits_of(log10rs0) == log10rs0);
-static_assert(1 << fraction_bits_of(log10rs1) == log10rs1);
-static_assert(1 << fraction_bits_of(table2_step) == table2_step);
+// entry and step_shift(step) fraction bits below it.
+static_assert(1 << detail::step_shift(log10rs0) == log10rs0);
+static_assert(1 << detail::step_shift(log10rs1) == log10rs1);
+static_assert(1 << detail::step_shift(table2_step) == table2_step);
 
 // Entries are signed 16-bit words.
 constexpr double entry_min = -32768.0;
@@ -42,7 +35,7 @@ int to_entry(double v) {
 constexpr double integer_snap = 1e-9;
 
 TableSegment segment(int number, int step, int first_x, int x_limit, double guard) {
-    return TableSegment{number, step, first_x, x_limit, fraction_bits_of(step), guard};
+    return TableSegment{number, step, first_x, x_limit, detail::step_shift(step), guard};
 }
 
 }  // namespace

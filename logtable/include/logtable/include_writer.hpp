@@ -18,7 +18,7 @@ std::string include_file_text(const TableParams& params);
 // Writes the same bytes to a stream, which must be binary so that they
 // reach the file unchanged on every platform. Write errors are left on
 // the stream for the caller to find with fflush, ferror and fclose.
-void write_include_file(std::FILE* stream, const TableParams& params);
+void write_include(std::FILE* stream, const TableParams& params);
 
 }  // namespace logtable
 
