@@ -12,8 +12,10 @@
 #     the Install section's line for a build; quick-start line 2, where no
 #     test may be skipped;
 #   - as a normal user in a clone of its own: quick-start line 2, where
-#     only the tests that need real root (RootOnly*) may be skipped; then
-#     quick-start line 1 and the Install section's line for a user;
+#     only the tests that need real root (RootOnly*) may be skipped; the
+#     tests that need the installed package (ctest --preset
+#     installed-package), where none may be; then quick-start line 1 and
+#     the Install section's line for a user;
 #   - as the user, against the installed package: the README's programs
 #     for each way in, and the examples' meter lines, whose output must be
 #     what their READMEs show;
@@ -181,12 +183,13 @@ install_line() {
     echo "the program, its manual page and the routines are in /usr/local"'
 }
 
-# Quick-start line 2 as AS; the tests whose names match ALLOWED may skip.
-tests_line() {
-  local as=$1 allowed=$2 skipped
-  echo_line "$tests_line" "$as"
+# LINE (a test run in the clone) as AS; the tests whose names match
+# ALLOWED may skip, and no other.
+test_run() {
+  local as=$1 allowed=$2 line=$3 skipped
+  echo_line "$line" "$as"
   # The suite's output goes to the log as well, for the skip check below.
-  in_root "$as" "cd logtable && $tests_line" 2>&1 | tee "$log"
+  in_root "$as" "cd logtable && $line" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
   ((status == 0)) || return "$status"
   grep -q '^100% tests passed' "$log" || { echo "no passing test summary" >&2; return 1; }
@@ -199,6 +202,14 @@ tests_line() {
   fi
   echo "as $as: $(grep -c . <<<"$skipped") tests skipped${skipped:+ (tests that need real root)}"
 }
+
+# Quick-start line 2 as AS; the tests whose names match ALLOWED may skip.
+tests_line() { test_run "$1" "$2" "$tests_line"; }
+
+# The tests that need the installed package (the installed-package test
+# preset, which the default one leaves out), as the user in the build of
+# quick-start line 2: none may skip.
+package_tests() { test_run "$user" '^$' "ctest --preset installed-package"; }
 
 # Quick-start line 1 and the Install section's line for a user, as the
 # user, in the clone where line 2 ran; then the program from ~/.local.
@@ -306,6 +317,8 @@ for release in "${releases[@]}"; do
   timed "README line 2 (root)" tests_line root '^$'
   step "README quick start, line 2 ($user)"
   timed "README line 2 ($user)" tests_line "$user" '^$|(^|/)RootOnly'
+  step "the tests that need the installed package ($user)"
+  timed "installed-package tests ($user)" package_tests
   step "README quick start, line 1, and Install for a user ($user)"
   timed "README line 1, install into ~/.local" user_install
   step "the README's programs for each way in ($user, the package)"

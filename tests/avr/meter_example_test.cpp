@@ -282,15 +282,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                       {"unzip", "arduino-builder", "simavr",
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
                                                       true},
-                                         MeterExample{"arduino-package",
-                                                      "firmware/arduino/README.md",
-                                                      {"arduino-builder", "simavr", installed_library},
-                                                      true},
-                                         MeterExample{"arduino-mk-package",
-                                                      "firmware/arduino/README.md",
-                                                      {"make", "avr-gcc", "simavr", installed_library,
-                                                       "/usr/share/arduino/Arduino.mk"},
-                                                      true},
                                          MeterExample{"avr-gcc-meter",
                                                       "examples/avr-gcc/README.md",
                                                       {"avr-gcc", ADC_FEED_EXE},
@@ -302,6 +293,23 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                        "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
                                                       true,
                                                       Sends::meter}),
+                         example_name);
+
+// The lines for the library that the Debian package installed: they can
+// only pass where it is, so they are not in the default test preset's
+// suite (CMakePresets.json leaves InstalledPackage/ out) but in the
+// installed-package preset's, which .ci/fresh-machine.sh runs after
+// installing the package.
+INSTANTIATE_TEST_SUITE_P(InstalledPackage, MeterExampleRun,
+                         testing::Values(MeterExample{"arduino-package",
+                                                      "firmware/arduino/README.md",
+                                                      {"arduino-builder", "simavr", installed_library},
+                                                      true},
+                                         MeterExample{"arduino-mk-package",
+                                                      "firmware/arduino/README.md",
+                                                      {"make", "avr-gcc", "simavr", installed_library,
+                                                       "/usr/share/arduino/Arduino.mk"},
+                                                      true}),
                          example_name);
 
 }  // namespace
