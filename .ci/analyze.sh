@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Static analysis of the project's own code: clang-tidy (.clang-tidy) and
-# cppcheck (.cppcheck-suppressions). Any finding fails.
+# Static analysis of the project's own code: clang-tidy (.clang-tidy, and
+# firmware/.clang-tidy for the shipped C) and cppcheck
+# (.cppcheck-suppressions). Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,10 +22,47 @@ echo "clang-tidy: logtable/ model/ app/ fuzz/"
 tidy build/ci-clang logtable/src/*.cpp model/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$')
 tidy build/fuzz fuzz/*.cpp
 
+# The shipped C (firmware/avr-gcc, and the example program of
+# examples/avr-gcc) as C11 against a logarithm.h that logtable-c writes,
+# with avr-libc's headers: for each part the tests run (the ATmega328P with
+# its multiplier, the ATtiny4313 without), and with the host's 32-bit int,
+# where a narrowing that the AVR's 16-bit int hides shows. Settings in
+# firmware/.clang-tidy.
+avr_libc=/usr/lib/avr/include
+[[ -f $avr_libc/avr/io.h ]] || { echo "analyze.sh: no avr-libc headers in $avr_libc (Debian: avr-libc)" >&2; exit 1; }
+cmake --build build/ci-clang --target logtable-c >/dev/null
+header_dir=$(mktemp -d)
+trap 'rm -rf "$header_dir"' EXIT
+# The example program's levels are dB below full scale: db0 32768.
+(cd "$header_dir" && "$OLDPWD/build/ci-clang/app/logtable-c" 32768 65535 >/dev/null)
+# tidy_c "FLAGS" FILE...: clang-tidy on each file, compiled with FLAGS.
+tidy_c() {
+  local -a flags
+  read -r -a flags <<<"$1"
+  shift
+  printf '%s\n' "$@" | xargs -P "$(nproc)" -I '{}' clang-tidy --config-file=firmware/.clang-tidy --quiet '{}' -- \
+    -std=c11 "${flags[@]}" -isystem "$avr_libc" -I "$header_dir" -I firmware/avr-gcc 2>&1 |
+    { grep -v '^[0-9]* warnings\? generated\.$' || true; }
+}
+echo "clang-tidy: firmware/avr-gcc/*.c examples/avr-gcc/app.c"
+tidy_c "--target=avr -mmcu=atmega328p -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c examples/avr-gcc/app.c
+tidy_c "--target=avr -mmcu=attiny4313" firmware/avr-gcc/*.c
+tidy_c "-D__AVR_ATmega328P__ -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c examples/avr-gcc/app.c
+
 echo "cppcheck: logtable/ model/ app/ fuzz/"
 cppcheck --std=c++17 --language=c++ --quiet \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
   -I logtable/include -I model/include -I app \
   logtable model app fuzz
+echo "cppcheck: firmware/avr-gcc/ examples/avr-gcc/ (C, AVR int sizes)"
+# The example program reads the ATmega328P's ADC and USART 0: that part only.
+for part in __AVR_ATmega328P__ __AVR_ATtiny4313__; do
+  sources=(firmware/avr-gcc)
+  [[ $part == __AVR_ATmega328P__ ]] && sources+=(examples/avr-gcc)
+  cppcheck --std=c11 --language=c --platform=avr8 --quiet \
+    --enable=warning,style,performance,portability,information \
+    --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 \
+    -D"$part" -I "$header_dir" -I firmware/avr-gcc "${sources[@]}"
+done
 echo "static analysis: no findings"

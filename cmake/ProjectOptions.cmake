@@ -1,5 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Compile options for the project's own targets; nothing here is global.
+
+# The warnings the project's code is built with. The tests build the
+# shipped C with avr-gcc under the same set (tests/avr, AVR_GCC_WARNINGS).
+set(LOGTABLE_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
+
 function(logtable_configure_target target)
   target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
@@ -14,7 +19,7 @@ function(logtable_configure_target target)
     message(FATAL_ERROR "logtable builds with GCC or Clang (GCC's command line), not ${front_end}")
   endif()
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    ${LOGTABLE_WARNINGS}
     # Each entry must be the same on every compiler: no fused multiply-add.
     -ffp-contract=off
     $<$<BOOL:${LOGTABLE_WARNINGS_AS_ERRORS}>:-Werror>)

@@ -102,8 +102,8 @@ int main(void)
         ADCSRA |= 1 << ADSC;
 
         /* Mid-scale, x = 32768, is 0; full scale is -32768 and 32704. */
-        const int16_t sample = (int16_t)(x ^ 0x8000u);
-        const uint16_t magnitude = sample < 0 ? (uint16_t)(0u - (uint16_t)sample) : (uint16_t)sample;
+        const int16_t sample = (int16_t)(x ^ 0x8000U);
+        const uint16_t magnitude = sample < 0 ? (uint16_t)(0U - (uint16_t)sample) : (uint16_t)sample;
         meter_rms_update(&rms, sample);
         if (magnitude > largest) {
             largest = magnitude;

@@ -10,13 +10,13 @@ uint8_t log10text(int16_t level, char *text)
     uint16_t magnitude = (uint16_t)level;
     uint8_t rounding = 128;
     if (level < 0) {
-        magnitude = (uint16_t)(0u - magnitude); /* -32768 gives 0x8000 */
+        magnitude = (uint16_t)(0U - magnitude); /* -32768 gives 0x8000 */
         rounding = 127;
     }
     uint8_t whole = (uint8_t)(magnitude >> 8);
     const uint8_t fraction = (uint8_t)magnitude;
 #ifdef __AVR_HAVE_MUL__
-    const uint16_t scaled = (uint16_t)(fraction * 100u + rounding);
+    const uint16_t scaled = (uint16_t)(fraction * 100U + rounding);
 #else
     /* 100 g as 4 g + 32 g + 64 g: a multiply would be a library call.
      * The empty asm hides the three terms from the optimizer, which would
@@ -40,12 +40,12 @@ uint8_t log10text(int16_t level, char *text)
     char leading_zero = '0';
     if (whole >= 100) {
         *p++ = '1';
-        whole -= 100;
+        whole = (uint8_t)(whole - 100);
         leading_zero = 0;
     }
     char tens = '0';
     while (whole >= 10) {
-        whole -= 10;
+        whole = (uint8_t)(whole - 10);
         ++tens;
     }
     if (tens != leading_zero) {
@@ -55,7 +55,7 @@ uint8_t log10text(int16_t level, char *text)
     *p++ = '.';
     tens = '0';
     while (hundredths >= 10) {
-        hundredths -= 10;
+        hundredths = (uint8_t)(hundredths - 10);
         ++tens;
     }
     *p++ = tens;

@@ -20,8 +20,9 @@ int16_t meter_peak_update(struct meter_peak *peak, int16_t level)
     } else if (peak->hold_left != 0) {
         --peak->hold_left;
     } else {
-        const uint16_t above = (uint16_t)peak->level - (uint16_t)level;
-        peak->level = above > peak->fall_per_tick ? (int16_t)((uint16_t)peak->level - peak->fall_per_tick) : level;
+        const uint16_t above = (uint16_t)((uint16_t)peak->level - (uint16_t)level);
+        const uint16_t fallen = (uint16_t)((uint16_t)peak->level - peak->fall_per_tick);
+        peak->level = (int16_t)(above > peak->fall_per_tick ? fallen : (uint16_t)level);
     }
     return peak->level;
 }

@@ -25,7 +25,14 @@ static inline void stop_after_sending(void) {
     }
 #endif
     cli();
-    set_sleep_mode(SLEEP_MODE_PWR_DOWN);
+    /* Power-down, as avr-libc's set_sleep_mode sets it, with the result
+     * cast back to the 8-bit register: the macro assigns it an int, which
+     * -Wconversion reports. */
+#if defined(SMCR)
+    SMCR = (uint8_t)((SMCR & (uint8_t)~((1 << SM2) | (1 << SM1) | (1 << SM0))) | SLEEP_MODE_PWR_DOWN);
+#else
+    MCUCR = (uint8_t)((MCUCR & (uint8_t)~((1 << SM1) | (1 << SM0))) | SLEEP_MODE_PWR_DOWN);
+#endif
     sleep_enable();
     sleep_cpu();
     for (;;) {

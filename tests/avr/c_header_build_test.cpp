@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // logarithm.h and log10lookup.S under the compilers that use them: the
-// header compiles without a warning as C and C++ for the AVR and as C++ on
-// the host; a program of several files that include it holds each table
+// header compiles without a warning under the project's warnings as C and
+// C++ for the AVR and as C++ on the host; a program of several files that include it holds each table
 // once, with the entries of the table code, and the routine in the flash
 // words that the README gives. (meter_example_test.cpp builds and runs the
 // example program as its README says.) Skipped where avr-gcc (or simavr)
@@ -57,7 +57,7 @@ const char* const user_source =
     "int16_t level(uint16_t x) { return log10lookup(x); }\n"
     "#ifdef WITH_MAIN\n"
     "volatile int16_t sink;\n"
-    "int main(void) { sink = (int16_t)(first(2) + level(log10rm) + entries()); return 0; }\n"
+    "int main(void) { sink = (int16_t)((unsigned long)(first(2) + level(log10rm)) + entries()); return 0; }\n"
     "#endif\n";
 
 // The AVR compilers link the file into a program with log10lookup.S, so
@@ -89,7 +89,9 @@ TEST_P(HeaderCompiles, WithoutAWarningForEveryPair) {
     for (const TableParams& params : testsupport::table_pairs()) {
         testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(params));
         std::vector<std::string> argv = compiler.argv;
-        argv.insert(argv.end(), {"-Wall", "-Wextra", "-pedantic", "-I.", "-I", gcc_firmware_dir});
+        const std::vector<std::string> warnings = avrtest::project_warnings();
+        argv.insert(argv.end(), warnings.begin(), warnings.end());
+        argv.insert(argv.end(), {"-I.", "-I", gcc_firmware_dir});
         if (compiler.avr) {
             argv.insert(argv.end(), {"-DWITH_MAIN", "-o", "user.elf", "user.c", "-x", "none",
                                      gcc_firmware_dir + "/log10lookup.S"});

@@ -62,7 +62,7 @@ static void put(char c)
 static void put_hex(uint16_t v)
 {
     for (uint8_t shift = 16; shift != 0;) {
-        shift -= 4;
+        shift = (uint8_t)(shift - 4);
         const uint8_t d = (uint8_t)((v >> shift) & 0xF);
         put((char)(d < 10 ? '0' + d : 'A' + d - 10));
     }

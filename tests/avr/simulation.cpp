@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 namespace avrtest {
@@ -43,6 +44,11 @@ std::string without_colour(const std::string& log) {
 std::string describe(const testsupport::ProcessResult& r) {
     return "exit " + std::to_string(r.exit_status) + (r.timed_out ? " (timed out)" : "") + "\nstdout:\n" + r.out +
            "\nstderr:\n" + r.err.substr(0, 4000);
+}
+
+std::vector<std::string> project_warnings() {
+    std::istringstream words(AVR_GCC_WARNINGS);
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
 }
 
 bool avra_and_simavr_present() { return testsupport::on_path("avra") && testsupport::on_path("simavr"); }
@@ -105,8 +111,10 @@ void generate_c_header(const logtable::TableParams& params, const testsupport::S
 
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
                         const testsupport::ScratchDir& dir, const std::vector<std::string>& defines) {
-    std::vector<std::string> argv{"avr-gcc", "-mmcu=" + core, "-Os", "-Wall", "-Wextra", "-pedantic",
-                                  "-I.", "-I", gcc_firmware_dir, "-I", test_dir};
+    std::vector<std::string> argv{"avr-gcc", "-mmcu=" + core, "-Os"};
+    const std::vector<std::string> warnings = project_warnings();
+    argv.insert(argv.end(), warnings.begin(), warnings.end());
+    argv.insert(argv.end(), {"-I.", "-I", gcc_firmware_dir, "-I", test_dir});
     for (const std::string& name : defines) {
         argv.push_back("-D" + name);
     }

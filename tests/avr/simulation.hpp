@@ -40,10 +40,14 @@ long code_words(const std::string& avra_output);
 void assemble(const std::string& source, const testsupport::ScratchDir& dir,
               const std::vector<std::string>& defines = {});
 
+// The warnings the project's own code is built with (LOGTABLE_WARNINGS in
+// cmake/ProjectOptions.cmake), under which the tests build the shipped C.
+std::vector<std::string> project_warnings();
+
 // Builds dir/program.elf with avr-gcc -mmcu=core -Os from the sources (paths,
 // or names in dir), with dir, firmware/avr-gcc and tests/avr on the include
 // path and each of defines set (-D). It must build without an error or a
-// warning under -Wall -Wextra -pedantic (fatal failure otherwise).
+// warning under project_warnings() (fatal failure otherwise).
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
                         const testsupport::ScratchDir& dir, const std::vector<std::string>& defines = {});
 
