@@ -49,11 +49,13 @@ tidy_c "--target=avr -mmcu=atmega328p -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c e
 tidy_c "--target=avr -mmcu=attiny4313" firmware/avr-gcc/*.c
 tidy_c "-D__AVR_ATmega328P__ -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c examples/avr-gcc/app.c
 
+# The models include the firmware's constants, which configuring ci-clang
+# (above) writes into its build.
 echo "cppcheck: logtable/ model/ app/ fuzz/"
 cppcheck --std=c++17 --language=c++ --quiet \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
-  -I logtable/include -I model/include -I app \
+  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated \
   logtable model app fuzz
 echo "cppcheck: firmware/avr-gcc/ examples/avr-gcc/ (C, AVR int sizes)"
 # The example program reads the ATmega328P's ADC and USART 0: that part only.

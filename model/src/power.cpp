@@ -5,43 +5,25 @@
 #include <cstdint>
 
 #include "floor_div.hpp"
+#include "logtable_firmware/constants.hpp"
 
 namespace logtable {
 namespace {
 
-// The constants in 1/65536 dB (1/256 of an 8.8 unit), as the routines
-// hold them: K(m) = power_k_step * m + power_db0_constant(db0).
-// 20*log10(2) * 65536 = 394565.84; rounding it moves K by at most 0.005
-// units over the 16 values of m.
-constexpr std::int64_t power_k_step = 394566;
+// The constants in 1/65536 dB (1/256 of an 8.8 unit), the routine's own
+// from log10power.S: K(m) = PW_KSTEP * m + PW_KDB0(db0), where PW_KSTEP is
+// 20*log10(2) * 65536 = 394565.84 rounded (which moves K by at most 0.005
+// units over the 16 values of m) and PW_KDB0 is 10*log10(16 / db0) dB plus
+// 0.85 units, half that rounds and 0.35 that centres the error (the line
+// between entries and the dropped bits only ever read low), worked out
+// from db0 in the integers that the assemblers evaluate: db0 = 2^n * f
+// with f in 1..2, 10*log10(2^n) dB = n * 197283, and 10*log10(f) dB =
+// 65536 * 10/ln(10) * ln(f) with ln(f) = 2 atanh(s), s = (f - 1) / (f + 1),
+// to s^7, in 16 fraction bits. Within 10/65536 dB of the exact constant
+// for every db0.
+constexpr std::int64_t power_k_step = firmware::PW_KSTEP;
 
-// Half a unit that rounds and 0.35 that centres the error: the line
-// between entries and the dropped bits only ever read low.
-constexpr std::int64_t power_rounding = 218;
-
-// 10*log10(16 / db0) dB in 1/65536 dB, plus power_rounding, in the
-// integers that the assemblers evaluate when they read the routine (32
-// bits suffice): db0 = 2^n * f with f in 1..2, 10*log10(2^n) dB = n *
-// 197283, and 10*log10(f) dB = 65536 * 10/ln(10) * ln(f) with ln(f) =
-// 2 atanh(s), s = (f - 1) / (f + 1), to s^7, in 16 fraction bits. Within
-// 10/65536 dB of the exact constant for every db0.
-std::int64_t power_db0_constant(std::int64_t db0) {
-    std::int64_t n = 10;  // db0 >= 1280
-    for (int k = 11; k <= 15; ++k) {
-        n += ((db0 >> k) + 65535) >> 16;  // 1 where db0 >= 2^k
-    }
-    const std::int64_t num = (db0 - (std::int64_t{1} << n)) << 16;
-    const std::int64_t den = db0 + (std::int64_t{1} << n);
-    const std::int64_t q = num / den;
-    const std::int64_t s = q + 2 * (num - q * den) / den;  // rounded
-    const std::int64_t u = (s * s + 32768) >> 16;
-    std::int64_t h = 13107 + ((u * 9362 + 32768) >> 16);  // 1/5 + s^2/7
-    h = 21845 + ((u * h + 32768) >> 16);                   // 1/3 + ...
-    h = 65536 + ((u * h + 32768) >> 16);                   // 1 + ...
-    const std::int64_t ln = (s * h + 16384) >> 15;          // ln(f)
-    const std::int64_t log_term = 4 * ln + ((ln * 22475 + 32768) >> 16);  // * 4.3429
-    return 197283 * (4 - n) - log_term + power_rounding;
-}
+std::int64_t power_db0_constant(std::int64_t db0) { return firmware::pw_kdb0(db0); }
 
 int leading_bit(std::uint32_t p) {
     int b = 0;

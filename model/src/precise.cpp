@@ -3,13 +3,17 @@
 
 #include <cstddef>
 
+#include "logtable_firmware/constants.hpp"
+
 namespace logtable {
 namespace {
 
 // One octave, 20*log10(2) dB, is 1541.27 units. The routine adds a whole
 // number of units for the octaves it shifted x by; each is rounded the way
 // that keeps the worst error of its octave, over every db0, lowest with the
-// rounding r that the routine uses there (0: truncate, 128: to nearest).
+// rounding r that the routine uses there (0: truncate, 128: to nearest):
+// tools/precise_constants searches them. The constants are the routine's
+// own, from log10precise.S (firmware::LP_...).
 struct Octave {
     int shift;     // x << shift lies in 8192..16383
     int rounding;  // r
@@ -18,21 +22,21 @@ struct Octave {
 
 // Table 1 read at x << shift, for x with 2^(13 - shift) <= x < 2^(14 - shift).
 constexpr Octave table1_octaves[] = {
-    {1, 0, 4624},    // x 4096..8191
-    {2, 0, 3083},    // 2048..4095
-    {3, 0, 1542},    // 1024..2047
-    {4, 128, 0},     // 512..1023: x itself
-    {5, 0, -1541},   // 256..511
-    {6, 0, -3082},   // 128..255
-    {7, 128, -4624}, // 64..127: on an entry or halfway
+    {1, 0, firmware::LP_C1},    // x 4096..8191
+    {2, 0, firmware::LP_C2},    // 2048..4095
+    {3, 0, firmware::LP_C3},    // 1024..2047
+    {4, 128, 0},                // 512..1023: x itself
+    {5, 0, firmware::LP_C5},    // 256..511
+    {6, 0, firmware::LP_C6},    // 128..255
+    {7, 128, firmware::LP_C7},  // 64..127: on an entry or halfway
 };
 
-constexpr int exact_table0_constant = -1541;   // x 1..31 on the entry at 2x
-constexpr int exact_table1_constant = -6165;   // x 32..63 on the entry at 16x
-constexpr int exact_table2_constant = -12330;  // x 32..255 on the entry at 256x
+constexpr int exact_table0_constant = firmware::LP_E0;  // x 1..31 on the entry at 2x
+constexpr int exact_table1_constant = firmware::LP_E1;  // x 32..63 on the entry at 16x
+constexpr int exact_table2_constant = firmware::LP_E2;  // x 32..255 on the entry at 256x
 // x 128..255 beyond the entry at 256x, on an entry or halfway at 128x,
 // where table 2 holds 256 * 128 (every x below 256 then has both entries).
-constexpr int half_table2_constant = -10789;
+constexpr int half_table2_constant = firmware::LP_C8;
 constexpr int half_table2_from = 127;  // the least dbmax / 256 whose table 2 reaches 256 * 128
 constexpr int table2_rounding = 128;           // x 8192 and up
 
