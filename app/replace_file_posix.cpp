@@ -12,17 +12,26 @@
 //   neither be renamed nor removed there), is a failure to create.
 // - The new file's mode: the temporary file is created with 0666, so the
 //   system applies the umask or the directory's default ACL, as for any
-//   new file. Only a regular earlier file that the running user owns hands
-//   on its permission bits (never setuid, setgid or sticky). Where the
-//   file system keeps no modes, fchmod fails and the new file keeps the
-//   mode it was created with; that is no failure.
+//   new file. Only an earlier file that is the earlier table alone, a
+//   regular file with no other name that the running user owns, hands on
+//   its permission bits (never setuid, setgid or sticky): another name of
+//   it may be anyone's to write. Where the file system keeps no modes,
+//   fchmod fails and the new file keeps the mode it was created with; that
+//   is no failure.
 // - Leftovers: each run holds an exclusive flock on its temporary file
 //   until the rename. A later run removes a file of a temporary name only
-//   when it can take that lock and the name still holds the file it
-//   locked: what a killed run left, never what a live one is writing. A
-//   run's file can be taken for a dead one's only between its creation
-//   and its lock; a run that then finds its name gone or its file locked
-//   tries the next name. Where flock is not supported nothing is removed.
+//   when it has proven it a killed run's: opened for writing (an exclusive
+//   flock needs that over NFS) without following a link, without blocking
+//   and, on Linux, without crossing into a file system mounted there (one
+//   that stalls would hang the run); a regular file with one link, owned
+//   by the running user; its lock free; and the name still holding the
+//   file that was locked. Anything else is left alone. A run's file can be
+//   taken for a dead one's only between its creation and its lock, or by a
+//   run that can't see its lock (another mount of the directory through
+//   FUSE, NFS with locks kept on each client): a run that finds its file
+//   locked or its name gone after creating it takes another name, and one
+//   whose file is removed later fails its rename, since no other run takes
+//   the same name.
 // - Signals: until the rename, every signal whose default action ends the
 //   program (Term or Core), the real-time ones included, removes the
 //   temporary file and then takes its usual effect; a signal the caller
@@ -39,11 +48,15 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
+#include <linux/openat2.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
@@ -174,26 +187,60 @@ bool keeps_every_name(int dir) {
 #endif
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// True when `path` still names the file open on fd.
-bool still_named(int fd, const char* path) {
-    struct stat held = {};
-    struct stat named = {};
-    return fstat(fd, &held) == 0 && lstat(path, &named) == 0 && same_file(held, named);
+// Opens the current directory for the fsync after the rename. False, and
+// nothing open, when it can't be opened or keeps every name.
+bool open_directory() {
+    directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0 && keeps_every_name(directory)) {
+        close(directory);
+        directory = -1;
+    }
+    return directory >= 0;
 }
 
-// Removes `entry` if it is a regular file that no run holds: its lock is
-// free and the name still holds the file that was locked. Nonblocking, so
-// that a FIFO of that name is not waited on.
+// A regular file with no other name, owned by the running user: what a
+// run of this user's leaves, and what no other name shares.
+bool own_file_alone(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid();
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `entry` in the directory still names the file open on fd.
+bool still_named(int fd, const char* entry) {
+    struct stat held = {};
+    struct stat named = {};
+    return fstat(fd, &held) == 0 && fstatat(directory, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(held, named);
+}
+
+// Opens `entry` for writing, or -1: never through a symbolic link,
+// without waiting for a FIFO's reader, and on Linux never into a file
+// system mounted on the name (a stalled one would hang the open). Where
+// the kernel lacks openat2 (before Linux 5.6), nothing is opened.
+int open_candidate(const char* entry) {
+    constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#if defined(__linux__) && defined(SYS_openat2)
+    open_how how = {};
+    how.flags = flags;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return static_cast<int>(syscall(SYS_openat2, directory, entry, &how, sizeof how));
+#else
+    return openat(directory, entry, flags);
+#endif
+}
+
+// Removes `entry` if it is proven a killed run's temporary file: its own
+// file alone, its lock free, and the name still holding the file that
+// was locked.
 void remove_if_left_over(const char* entry) {
-    const int fd = open(entry, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open_candidate(entry);
     if (fd < 0) {
         return;
     }
     struct stat st = {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, entry)) {
-        unlink(entry);
+    if (fstat(fd, &st) == 0 && own_file_alone(st) && flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, entry)) {
+        unlinkat(directory, entry, 0);
     }
     close(fd);
 }
@@ -211,6 +258,22 @@ void remove_leftovers(const char* name) {
     closedir(dir);
 }
 
+// 64 bits from the system's random source.
+bool random_bits(std::uint64_t& bits) {
+#ifdef __linux__
+    if (getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits)) {
+        return true;
+    }
+#endif
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool read_all = read(fd, &bits, sizeof bits) == static_cast<ssize_t>(sizeof bits);
+    close(fd);
+    return read_all;
+}
+
 // Takes the lock on a temporary file just created. False when another
 // run, taking it for a dead run's, holds the lock or has removed the
 // name. A file system without flock gives no lock, and no run there
@@ -219,17 +282,22 @@ bool lock_new_temp(int fd) {
     return (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && still_named(fd, temp_name);
 }
 
-// Creates and locks the first free temporary file for `name`,
+// Names drawn for one run before it gives up: with 64 random bits a
+// second clash means a file system that reports every name as taken.
+constexpr int create_attempts = 100;
+
+// Creates and locks a temporary file for `name` under a new random name,
 // exclusively, and returns its descriptor, or -1.
 int create_temp(const char* name) {
     const SignalsHeld held;
     catch_fatal_signals();
     int fd = -1;
-    for (unsigned n = 0; n < temp_name_count && fd < 0; ++n) {
-        if (!format_temp_name(temp_name, sizeof temp_name, name, n)) {
+    for (int attempt = 0; attempt < create_attempts && fd < 0; ++attempt) {
+        std::uint64_t bits = 0;
+        if (!random_bits(bits) || !format_temp_name(temp_name, sizeof temp_name, name, bits)) {
             break;
         }
-        fd = open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = openat(directory, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -240,6 +308,14 @@ int create_temp(const char* name) {
     }
     temp_pending.store(fd >= 0);
     return fd;
+}
+
+// Gives the new file the earlier file's permission bits when the earlier
+// file is the earlier table alone.
+void hand_on_mode(int fd, const struct stat& earlier) {
+    if (own_file_alone(earlier)) {
+        static_cast<void>(fchmod(fd, earlier.st_mode & 0777));
+    }
 }
 
 void close_descriptors() {
@@ -263,34 +339,10 @@ void remove_temp() {
     close_descriptors();
 }
 
-}  // namespace
-
-std::FILE* begin_replacement(const char* name) {
-    if (!open_standard_descriptors()) {
-        return nullptr;
-    }
-    struct stat earlier = {};
-    const bool exists = lstat(name, &earlier) == 0;
-    if (exists && write_protected(name, earlier)) {
-        return nullptr;
-    }
-    directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) {
-        return nullptr;
-    }
-    if (keeps_every_name(directory)) {
-        close_descriptors();
-        return nullptr;
-    }
-    remove_leftovers(name);
-    const int fd = create_temp(name);
-    if (fd < 0) {
-        close_descriptors();
-        return nullptr;
-    }
-    if (exists && S_ISREG(earlier.st_mode) && earlier.st_uid == geteuid()) {
-        static_cast<void>(fchmod(fd, earlier.st_mode & 0777));
-    }
+// The stream over the new temporary file, with a second descriptor that
+// keeps its lock once the stream is closed; null, the file removed, when
+// either can't be had.
+std::FILE* open_stream(int fd) {
     lock_holder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     std::FILE* stream = lock_holder < 0 ? nullptr : fdopen(fd, "wb");
     if (stream == nullptr) {
@@ -302,7 +354,27 @@ std::FILE* begin_replacement(const char* name) {
     return stream;
 }
 
-Finish finish_replacement(std::FILE* stream, const char* name) {
+}  // namespace
+
+std::FILE* begin_replacement(const char* name) {
+    struct stat earlier = {};
+    const bool exists = lstat(name, &earlier) == 0;
+    if (!open_standard_descriptors() || (exists && write_protected(name, earlier)) || !open_directory()) {
+        return nullptr;
+    }
+    remove_leftovers(name);
+    const int fd = create_temp(name);
+    if (fd < 0) {
+        close_descriptors();
+        return nullptr;
+    }
+    if (exists) {
+        hand_on_mode(fd, earlier);
+    }
+    return open_stream(fd);
+}
+
+Outcome finish_replacement(std::FILE* stream, const char* name) {
     // Each check sees a fault that the others miss: the error flag, a
     // write that failed before the last one (its bytes are gone, so the
     // flush has nothing to fail on); fflush, the failed write of the last
@@ -312,7 +384,7 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
     const bool closed = std::fclose(stream) == 0;
     if (!(written && closed)) {
         remove_temp();
-        return Finish::write_failed;
+        return Outcome::not_written;
     }
     bool renamed = false;
     {
@@ -321,14 +393,16 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
         temp_pending.store(!renamed);
     }
     if (!renamed) {
+        // Another run may have removed the file as a dead run's; then the
+        // unlink finds nothing, and no other run has taken its name.
         remove_temp();
-        return Finish::rename_failed;
+        return Outcome::not_created;
     }
     // Until the directory is synced the rename may be lost in a crash,
     // and the earlier file come back.
     const bool synced = fsync(directory) == 0;
     close_descriptors();
-    return synced ? Finish::replaced : Finish::sync_failed;
+    return synced ? Outcome::done : Outcome::not_synced;
 }
 
 }  // namespace logtable

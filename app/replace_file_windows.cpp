@@ -3,15 +3,23 @@
 //
 // - Who may replace it: an earlier file with the read-only attribute, or a
 //   directory of that name, is left alone.
-// - The temporary file is created with CREATE_NEW under the first free
-//   temporary name, and held open without delete sharing from its
-//   creation to its rename: while its run lives no other process can
-//   delete it. So a later run deletes every file of a temporary name it
-//   can: what runs that were ended from outside left (a console's Ctrl-C
-//   ends the program without cleaning up), never a live run's. It gets
-//   the hidden attribute when the earlier file has it; its other
-//   attributes and its security are those of any new file in the
-//   directory.
+// - The temporary file is created with CREATE_NEW under a new random name
+//   (rand_s, from the system's random source), and held open without
+//   delete sharing from its creation to its rename: while its run lives no
+//   other process of the same system can open it to delete it. It gets the
+//   hidden attribute when the earlier file has it; its other attributes
+//   and its security are those of any new file in the directory.
+// - Leftovers: a later run deletes a file of a temporary name only when it
+//   has proven it a dead run's: opened without sharing (so no live run
+//   holds it) and without following a reparse point, a file with one link,
+//   neither a directory nor a reparse point, and its final path the
+//   directory's with the name (Wine opens a symbolic link's target, whose
+//   path then differs). It is then deleted through the handle that proved
+//   it. Anything else is left alone. The owner is not checked: that would
+//   need a library beyond the two the program imports. Runs that don't
+//   share their open files (Wine in two prefixes, Wine beside the native
+//   program) can take a live run's file for a dead one's; that run then
+//   fails its rename, since no other run takes the same name.
 // - FlushFileBuffers puts it on storage; it is then renamed through its
 //   own handle, which no other process can open meanwhile (MoveFileEx
 //   would have to open it again, and can't). The handle is opened with
@@ -23,6 +31,7 @@
 //   the rename fails with a sharing or access error, so it is tried
 //   again, for about a second.
 // - A failure before the rename deletes the file through its handle.
+#define _CRT_RAND_S  // rand_s, from msvcrt.dll
 #include <windows.h>
 
 #include <fcntl.h>
@@ -31,6 +40,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "replace_file.hpp"
 #include "temp_name.hpp"
@@ -45,13 +56,73 @@ char temp_name[256];
 constexpr unsigned rename_attempts = 1000;
 constexpr DWORD rename_pause_ms = 1;
 
+// Names drawn for one run before it gives up: with 64 random bits a
+// second clash means a file system that reports every name as taken.
+constexpr int create_attempts = 100;
+
 bool held_by_another_process(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
-// Deletes what dead runs left: a live run's file can't be deleted.
+void delete_on_close(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// The final path of what the handle is open on, or false when it does
+// not fit.
+bool final_path(HANDLE handle, char (&path)[MAX_PATH * 2]) {
+    const DWORD length = GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+    return length > 0 && length < sizeof path;
+}
+
+// True when `file` is open on the directory's entry `entry` itself.
+bool opened_as_named(HANDLE file, const char* directory, const char* entry) {
+    char path[MAX_PATH * 2];
+    if (!final_path(file, path)) {
+        return false;
+    }
+    const std::size_t dir_length = std::strlen(directory);
+    const bool at_root = dir_length > 0 && directory[dir_length - 1] == '\\';
+    return std::strncmp(path, directory, dir_length) == 0 &&
+           (at_root || path[dir_length] == '\\') &&
+           std::strcmp(path + dir_length + (at_root ? 0 : 1), entry) == 0;
+}
+
+// Deletes `entry` if it is proven a dead run's temporary file.
+void remove_if_left_over(const char* entry, const char* directory) {
+    const HANDLE file = CreateFileA(entry, DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info) != 0 && info.nNumberOfLinks == 1 &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        opened_as_named(file, directory, entry)) {
+        delete_on_close(file);
+    }
+    CloseHandle(file);
+}
+
+// The current directory's final path, for the leftovers' paths to be
+// checked against.
+bool current_directory_path(char (&path)[MAX_PATH * 2]) {
+    const HANDLE directory = CreateFileA(".", FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool found = final_path(directory, path);
+    CloseHandle(directory);
+    return found;
+}
+
 void remove_leftovers(const char* name) {
     char pattern[sizeof temp_name];
+    char directory[MAX_PATH * 2];
     if (std::snprintf(pattern, sizeof pattern, ".%s.*", name) >= static_cast<int>(sizeof pattern)) {
         return;
     }
@@ -60,17 +131,38 @@ void remove_leftovers(const char* name) {
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
+    bool have_directory = false;
+    bool looked_for_directory = false;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && is_temp_name(found.cFileName, name)) {
-            DeleteFileA(found.cFileName);
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            is_temp_name(found.cFileName, name)) {
+            if (!looked_for_directory) {
+                have_directory = current_directory_path(directory);
+                looked_for_directory = true;
+            }
+            if (have_directory) {
+                remove_if_left_over(found.cFileName, directory);
+            }
         }
     } while (FindNextFileA(search, &found) != 0);
     FindClose(search);
 }
 
+// 64 bits from the system's random source.
+bool random_bits(std::uint64_t& bits) {
+    unsigned int high = 0;
+    unsigned int low = 0;
+    if (rand_s(&high) != 0 || rand_s(&low) != 0) {
+        return false;
+    }
+    bits = (static_cast<std::uint64_t>(high) << 32) | low;
+    return true;
+}
+
 HANDLE create_temp(const char* name, DWORD attributes) {
-    for (unsigned n = 0; n < temp_name_count; ++n) {
-        if (!format_temp_name(temp_name, sizeof temp_name, name, n)) {
+    for (int attempt = 0; attempt < create_attempts; ++attempt) {
+        std::uint64_t bits = 0;
+        if (!random_bits(bits) || !format_temp_name(temp_name, sizeof temp_name, name, bits)) {
             break;
         }
         const HANDLE file = CreateFileA(temp_name, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
@@ -80,12 +172,6 @@ HANDLE create_temp(const char* name, DWORD attributes) {
         }
     }
     return INVALID_HANDLE_VALUE;
-}
-
-void delete_on_close(HANDLE file) {
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = TRUE;
-    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // Renames the open file to `name` in its directory, replacing a file of
@@ -157,7 +243,7 @@ std::FILE* begin_replacement(const char* name) {
     return stream;
 }
 
-Finish finish_replacement(std::FILE* stream, const char* name) {
+Outcome finish_replacement(std::FILE* stream, const char* name) {
     // The error flag tells of a write that failed before the last one;
     // fflush, of the last buffer's; FlushFileBuffers, of the way to
     // storage. After those, closing has nothing left to write, and its
@@ -173,12 +259,12 @@ Finish finish_replacement(std::FILE* stream, const char* name) {
     // wait.
     static_cast<void>(std::fclose(stream));
     if (!written) {
-        return Finish::write_failed;
+        return Outcome::not_written;
     }
     if (!renamed) {
-        return Finish::rename_failed;
+        return Outcome::not_created;
     }
-    return flush_directory() ? Finish::replaced : Finish::sync_failed;
+    return flush_directory() ? Outcome::done : Outcome::not_synced;
 }
 
 }  // namespace logtable

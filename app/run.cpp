@@ -18,17 +18,7 @@ Outcome write_output(const OutputFile& output, const TableParams& params) {
         return Outcome::not_created;
     }
     output.write(stream, params);
-    switch (finish_replacement(stream, output.name)) {
-    case Finish::replaced:
-        return Outcome::done;
-    case Finish::rename_failed:
-        return Outcome::not_created;
-    case Finish::sync_failed:
-        return Outcome::not_synced;
-    case Finish::write_failed:
-        break;
-    }
-    return Outcome::not_written;
+    return finish_replacement(stream, output.name);
 }
 
 // Called first: a file-size limit makes a write fail, the table's or the

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "temp_name.hpp"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 namespace logtable {
 
-bool format_temp_name(char* buffer, std::size_t size, const char* name, unsigned n) {
-    const int len = std::snprintf(buffer, size, ".%s.%u", name, n);
+bool format_temp_name(char* buffer, std::size_t size, const char* name, std::uint64_t bits) {
+    const int len = std::snprintf(buffer, size, ".%s.%016" PRIx64, name, bits);
     return len >= 0 && static_cast<std::size_t>(len) < size;
 }
 
@@ -16,18 +17,14 @@ bool is_temp_name(const char* entry, const char* name) {
     if (entry[0] != '.' || std::strncmp(entry + 1, name, name_len) != 0 || entry[name_len + 1] != '.') {
         return false;
     }
-    const char* digits = entry + name_len + 2;
-    if (digits[0] == '\0' || (digits[0] == '0' && digits[1] != '\0')) {
-        return false;
-    }
-    unsigned n = 0;
-    for (const char* c = digits; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9' || n >= temp_name_count) {
-            return false;
+    const char* suffix = entry + name_len + 2;
+    for (std::size_t i = 0; i < temp_suffix_digits; ++i) {
+        const char c = suffix[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;  // the end of the name among them
         }
-        n = n * 10 + static_cast<unsigned>(*c - '0');
     }
-    return n < temp_name_count;
+    return suffix[temp_suffix_digits] == '\0';
 }
 
 }  // namespace logtable

@@ -179,10 +179,11 @@ TEST_P(NameHolder, GetsANewRegularFile) {
         ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);  // opening it would block
         break;
     case Holder::hard_link:
+        // Not the earlier table alone: whoever made the link may write to
+        // the other name, and its mode is not handed on.
         testsupport::write_file(other, kEarlier);
-        ASSERT_EQ(chmod(other.c_str(), 0604), 0);
+        ASSERT_EQ(chmod(other.c_str(), 0606), 0);
         fs::create_hard_link(other, out);
-        expected_mode = 0604;
         break;
     }
     const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Holders, NameHolder,
                                          HolderCase{"file_hands_on_its_permission_bits", Holder::file_0640},
                                          HolderCase{"symlink_is_replaced", Holder::symlink_to_file},
                                          HolderCase{"fifo_is_replaced_unopened", Holder::fifo},
-                                         HolderCase{"hard_link_is_split", Holder::hard_link}),
+                                         HolderCase{"hard_link_is_split_with_the_default_mode", Holder::hard_link}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // strace and its options, for a run of the program under it.
@@ -274,6 +275,7 @@ enum class Fault {
     directory_in_the_way,
     write_protected_file,
     write_protected_directory,
+    unreadable_directory,
     sync_fails,
     close_fails,
 };
@@ -328,6 +330,7 @@ TEST_P(OutputFault, LeavesTheEarlierFile) {
             break;
         case Fault::write_protected_file:
         case Fault::write_protected_directory:
+        case Fault::unreadable_directory:
             break;
         case Fault::sync_fails:
             args = strace({"-o", "/dev/null", "-e", "inject=fsync:error=EIO", LOGTABLE_EXE, "2048", "65535"});
@@ -345,14 +348,18 @@ TEST_P(OutputFault, LeavesTheEarlierFile) {
         if (c.fault == Fault::write_protected_file) {
             ASSERT_EQ(chmod((dir / "logarithm.txt").c_str(), 0444), 0);
         }
-        if (c.fault == Fault::write_protected_file || c.fault == Fault::write_protected_directory) {
+        const bool closed_directory =
+            c.fault == Fault::write_protected_directory || c.fault == Fault::unreadable_directory;
+        if (c.fault == Fault::write_protected_file || closed_directory) {
             args = as_normal_user(dir, args);
         }
-        if (c.fault == Fault::write_protected_directory) {
-            ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+        if (closed_directory) {
+            // 0333: files can be created there, but it can't be opened to
+            // be synced.
+            ASSERT_EQ(chmod(dir.c_str(), c.fault == Fault::write_protected_directory ? 0555 : 0333), 0);
         }
         const ProcessResult r = testsupport::run_process(args, dir, {}, 60, limit);
-        if (c.fault == Fault::write_protected_directory) {
+        if (closed_directory) {
             ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // so that it can be removed
         }
         EXPECT_EQ(r.exit_status, 6);
@@ -381,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"directory_in_the_way", Fault::directory_in_the_way, kCannotCreate},
                     FaultCase{"write_protected_file", Fault::write_protected_file, kCannotCreate},
                     FaultCase{"write_protected_directory", Fault::write_protected_directory, kCannotCreate},
+                    FaultCase{"unreadable_directory", Fault::unreadable_directory, kCannotCreate},
                     FaultCase{"sync_fails", Fault::sync_fails, kCannotWrite},
                     FaultCase{"close_fails", Fault::close_fails, kCannotWrite}),
     [](const auto& i) { return std::string(i.param.name); });
@@ -695,15 +703,82 @@ INSTANTIATE_TEST_SUITE_P(
                                      CrashCase{"ext4_first_run", testsupport::CrashType::ext4, false})),
     [](const auto& i) { return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name; });
 
-// Files of temporary names that no run holds, left by runs that were
-// killed, are removed by the next run. A name that is not one the runs
-// take, and a FIFO (which no run creates), are kept.
-TEST(LeftoverTemporaryFiles, AreRemovedByTheNextRun) {
+// The index, among the program's openat calls, of the one that creates
+// its temporary file, counted by a run under strace.
+std::string index_of_temp_creation() {
     ScratchDir dir;
-    for (const char* suffix : {"0", "1", "7", "999", "01", "1000", "old"}) {
-        testsupport::write_file(dir.path() / (std::string(".logarithm.txt.") + suffix), "partial");
+    const fs::path log = dir.path() / "strace.log";
+    std::vector<std::string> args = strace({"-o", log.string(), "-e", "trace=openat"});
+    args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
+    testsupport::run_process(args, dir.path());
+    std::ifstream in(log);
+    int opens = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("openat(", 0) == 0) {
+            ++opens;
+            if (line.find("\".logarithm.txt.") != std::string::npos && line.find("O_CREAT") != std::string::npos) {
+                return std::to_string(opens);
+            }
+        }
     }
-    ASSERT_EQ(mkfifo((dir.path() / ".logarithm.txt.2").c_str(), 0600), 0);
+    return "";
+}
+
+// A temporary name found taken when the file is created (strace fails the
+// creation with EEXIST): the run draws another and goes on.
+TEST(TakenTemporaryName, IsRetriedUnderAnother) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const std::string index = index_of_temp_creation();
+    ASSERT_NE(index, "") << "no creation of a temporary file";
+    ScratchDir dir;
+    testsupport::write_file(dir.path() / "logarithm.txt", kEarlier);
+    const ProcessResult r = testsupport::run_process(
+        strace({"-o", "/dev/null", "-e", "inject=openat:error=EEXIST:when=" + index, LOGTABLE_EXE, "2048", "65535"}),
+        dir.path());
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+// A temporary name: ".logarithm.txt." and 16 lower-case hexadecimal
+// digits. Files of such names that are plainly a killed run's (a regular
+// file of the user's own with no other name, which no run holds) are
+// removed by the next run. Whatever else holds such a name is left as it
+// is, and so is every other name, among them the numbered names that
+// earlier versions took: a thousand directories of those take no name a
+// run needs.
+TEST(LeftoverTemporaryFiles, OnlyAKilledRunsFilesAreRemoved) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const std::string prefix = ".logarithm.txt.";
+    for (const char* suffix : {"0123456789abcdef", "ffffffffffffffff"}) {
+        testsupport::write_file(dir.path() / (prefix + suffix), "partial");
+    }
+    std::set<std::string> kept;
+    for (const char* suffix : {"0123456789abcde", "0123456789abcdef0", "0123456789ABCDEF", "0123456789abcdeg", "old"}) {
+        testsupport::write_file(dir.path() / (prefix + suffix), "partial");
+        kept.insert(prefix + suffix);
+    }
+    for (int n = 0; n < 1000; ++n) {
+        fs::create_directory(dir.path() / (prefix + std::to_string(n)));
+        kept.insert(prefix + std::to_string(n));
+    }
+    const fs::path target = elsewhere.path() / "target";
+    const fs::path other_name = elsewhere.path() / "other_name";
+    testsupport::write_file(target, kEarlier);
+    testsupport::write_file(other_name, kEarlier);
+    const std::string fifo = prefix + "1111111111111111";
+    const std::string symlink = prefix + "2222222222222222";
+    const std::string hard_link = prefix + "3333333333333333";
+    const std::string directory = prefix + "4444444444444444";
+    ASSERT_EQ(mkfifo((dir.path() / fifo).c_str(), 0600), 0);  // opening it for writing would block
+    fs::create_symlink(target, dir.path() / symlink);
+    fs::create_hard_link(other_name, dir.path() / hard_link);
+    fs::create_directory(dir.path() / directory);
+    testsupport::write_file(dir.path() / directory / "inside", kEarlier);
+    kept.insert({fifo, symlink, hard_link, directory});
     const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0);
@@ -711,23 +786,56 @@ TEST(LeftoverTemporaryFiles, AreRemovedByTheNextRun) {
     EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
     // A set: a directory lists its names in no set order (tmpfs newest first).
     const std::vector<std::string> left = temp_files(dir.path());
-    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
-              (std::set<std::string>{".logarithm.txt.01", ".logarithm.txt.1000", ".logarithm.txt.2",
-                                     ".logarithm.txt.old"}));
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), kept);
+    EXPECT_EQ(testsupport::read_file(target), kEarlier);
+    EXPECT_EQ(testsupport::read_file(dir.path() / hard_link), kEarlier);
+    EXPECT_EQ(testsupport::read_file(dir.path() / directory / "inside"), kEarlier);
+}
+
+// Another user's file of a temporary name is not the running user's
+// leftover: root's run leaves it.
+TEST(RootOnlyLeftoverOfAnotherUser, IsLeftAlone) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: the file belongs to another user";
+    }
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const fs::path planted = dir.path() / ".logarithm.txt.0123456789abcdef";
+    testsupport::write_file(planted, kEarlier);
+    ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(planted), kEarlier);
 }
 
 // A run held at a system call while another run goes from start to end:
 // the other run must not take the held run's temporary file for a dead
-// run's. Held in fsync, the held run has locked its file; held in flock,
+// run's. Held in fsync, the held run has locked its file. Held in flock,
 // it has created the file but not yet locked it, so the other run removes
-// it, and the held run must see that and take another name. Both succeed,
-// and the held run's table is the last.
+// it, and the held run must see that its name is gone and take another.
+// Held in flock again, while the other run holds the lock between its
+// check and its unlink: the held run's lock fails, and it must take
+// another name, not write into the file that is being removed (its rename,
+// held back, would then fail). Both succeed, and the held run's table is
+// the last.
 struct MeanwhileCase {
     const char* name;
-    const char* held_in;
+    std::vector<std::string> held_run;   // strace injections
+    std::vector<std::string> other_run;  // strace injections
 };
 
 class AnotherRunMeanwhile : public testing::TestWithParam<MeanwhileCase> {};
+
+// strace with each of these injections, and then the program.
+std::vector<std::string> strace_injecting(const std::vector<std::string>& injections, std::vector<std::string> program) {
+    std::vector<std::string> args = strace({"-o", "/dev/null"});
+    for (const std::string& inject : injections) {
+        args.insert(args.end(), {"-e", "inject=" + inject});
+    }
+    args.insert(args.end(), program.begin(), program.end());
+    return args;
+}
 
 TEST_P(AnotherRunMeanwhile, BothSucceed) {
     if (!testsupport::on_path("strace")) {
@@ -737,16 +845,15 @@ TEST_P(AnotherRunMeanwhile, BothSucceed) {
     const fs::path out = dir.path() / "logarithm.txt";
     ProcessResult held;
     std::thread run([&] {
-        held = testsupport::run_process(strace({"-o", "/dev/null", "-e",
-                                                std::string("inject=") + GetParam().held_in + ":delay_enter=1000000:when=1",
-                                                LOGTABLE_EXE, "2048", "65535"}),
+        held = testsupport::run_process(strace_injecting(GetParam().held_run, {LOGTABLE_EXE, "2048", "65535"}),
                                         dir.path());
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (temp_files(dir.path()).empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const ProcessResult other = run_in(dir.path(), {"65535", "1280"});
+    const ProcessResult other =
+        testsupport::run_process(strace_injecting(GetParam().other_run, {LOGTABLE_EXE, "65535", "1280"}), dir.path());
     run.join();
     EXPECT_EQ(other.exit_status, 0) << other.out;
     EXPECT_EQ(held.exit_status, 0) << held.out << held.err;
@@ -754,10 +861,65 @@ TEST_P(AnotherRunMeanwhile, BothSucceed) {
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, AnotherRunMeanwhile,
-                         testing::Values(MeanwhileCase{"held_with_its_file_locked", "fsync"},
-                                         MeanwhileCase{"held_before_its_lock", "flock"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Points, AnotherRunMeanwhile,
+    testing::Values(MeanwhileCase{"held_with_its_file_locked", {"fsync:delay_enter=1000000:when=1"}, {}},
+                    MeanwhileCase{"held_before_its_lock", {"flock:delay_enter=1000000:when=1"}, {}},
+                    MeanwhileCase{"locking_while_the_other_run_removes_its_file",
+                                  {"flock:delay_enter=1000000:when=1", "rename:delay_enter=500000:when=1"},
+                                  {"unlink,unlinkat:delay_enter=1000000:when=1"}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Two runs that can't see each other's locks: one through a bindfs mount
+// of the directory (FUSE keeps its locks to itself), one in the directory.
+// The first is held in the sync of its table while the second, taking its
+// file for a dead run's, removes it and is held in its own sync. Whatever
+// each run says must be true when it ends: "All done ..." with its own
+// table in place, or status 6 with the earlier table kept; never a
+// success over another run's unfinished file.
+TEST(RootOnlyLockNotSeen, ARunThroughBindfsAndOneInTheDirectory) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: FUSE mounts need /dev/fuse";
+    }
+    if (!testsupport::on_path("bindfs") || !testsupport::on_path("strace")) {
+        GTEST_SKIP() << "bindfs or strace is not installed";
+    }
+    ScratchDir backing;
+    ScratchDir mount_point;
+    const fs::path out = backing.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    const ProcessResult mounted =
+        testsupport::run_process({"bindfs", backing.path().string(), mount_point.path().string()}, backing.path());
+    if (mounted.exit_status != 0) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << mounted.err;
+    }
+    ProcessResult first;
+    std::string after_first;
+    std::thread run([&] {
+        first = testsupport::run_process(
+            strace_injecting({"fsync:delay_enter=1000000:when=1"}, {LOGTABLE_EXE, "2048", "65535"}), mount_point.path());
+        after_first = testsupport::read_file(out);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (temp_files(backing.path()).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const ProcessResult second = testsupport::run_process(
+        strace_injecting({"fsync:delay_enter=2000000:when=1"}, {LOGTABLE_EXE, "65535", "1280"}), backing.path());
+    run.join();
+    testsupport::run_process({"umount", mount_point.path().string()}, backing.path());
+    if (first.exit_status == 0) {
+        EXPECT_TRUE(after_first == fixture("logarithm_2048_65535.txt"))
+            << "the first run said \"All done ...\" over " << after_first.size() << " bytes of another table";
+    } else {
+        EXPECT_EQ(first.exit_status, 6);
+        EXPECT_EQ(first.out, kCannotCreate);
+        EXPECT_EQ(after_first, kEarlier);
+    }
+    EXPECT_EQ(second.exit_status, 0) << second.out;
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_65535_1280.txt"));
+    EXPECT_EQ(temp_files(backing.path()).size(), 0U);
+}
 
 // The status tells what became of the file, whatever becomes of the line:
 // standard output a pipe whose reader has gone, a full device, or closed.

@@ -40,7 +40,7 @@ TEST_F(ReplaceFile, ReplacesTheFileWithWhatWasWritten) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(temp_files().size(), 1U);
     std::fputs("new\r\n", stream);
-    EXPECT_EQ(logtable::finish_replacement(stream, "table.txt"), logtable::Finish::replaced);
+    EXPECT_EQ(logtable::finish_replacement(stream, "table.txt"), logtable::Outcome::done);
     EXPECT_EQ(testsupport::read_file("table.txt"), "new\r\n");
     EXPECT_TRUE(temp_files().empty());
 }
@@ -61,7 +61,7 @@ TEST_F(ReplaceFile, AFailedWriteSeenOnlyByTheErrorFlagKeepsTheFile) {
     ASSERT_GE(dup2(writable, fd), 0);
     close(writable);
     close(read_only);
-    EXPECT_EQ(logtable::finish_replacement(stream, "table.txt"), logtable::Finish::write_failed);
+    EXPECT_EQ(logtable::finish_replacement(stream, "table.txt"), logtable::Outcome::not_written);
     EXPECT_EQ(testsupport::read_file("table.txt"), "earlier\r\n");
     EXPECT_TRUE(temp_files().empty());
 }
@@ -71,7 +71,7 @@ TEST_F(ReplaceFile, ADirectoryInTheWayIsARenameFailure) {
     std::FILE* stream = logtable::begin_replacement("dir.txt");
     ASSERT_NE(stream, nullptr);
     std::fputs("new\r\n", stream);
-    EXPECT_EQ(logtable::finish_replacement(stream, "dir.txt"), logtable::Finish::rename_failed);
+    EXPECT_EQ(logtable::finish_replacement(stream, "dir.txt"), logtable::Outcome::not_created);
     EXPECT_TRUE(fs::is_directory("dir.txt"));
     EXPECT_TRUE(testsupport::names_starting_with(".", ".dir.txt.").empty());
 }

@@ -102,17 +102,54 @@ ProcessResult run_windows(const Program& program, const fs::path& dir, std::vect
     return testsupport::run_process(args, dir, wine_env(prefix));
 }
 
-// run_windows in the shared prefix under strace, which acts on Wine's
-// fsync calls as INJECT says (the table's is the first, the directory's
-// the second).
-ProcessResult run_windows_injecting_fsync(const Program& program, const fs::path& dir, const std::string& inject) {
-    start_wine_server(LOGTABLE_WINE_PREFIX);
-    std::vector<std::string> args = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null",
+// run_windows under strace, which acts on Wine's fsync calls as INJECT
+// says (the table's is the first, the directory's the second).
+ProcessResult run_windows_injecting_fsync(const Program& program, const fs::path& dir, const std::string& inject,
+                                          const std::vector<std::string>& args = {"2048", "65535"},
+                                          const fs::path& prefix = LOGTABLE_WINE_PREFIX) {
+    start_wine_server(prefix);
+    std::vector<std::string> argv = {"strace", "-f", "--seccomp-bpf", "-o", "/dev/null",
                                      "-e", "trace=fsync", "-e", "inject=fsync:" + inject};
-    args.insert(args.end(), kWine.begin(), kWine.end());
-    args.insert(args.end(), {program.windows, "2048", "65535"});
-    return testsupport::run_process(args, dir, wine_env(LOGTABLE_WINE_PREFIX));
+    argv.insert(argv.end(), kWine.begin(), kWine.end());
+    argv.push_back(program.windows);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::run_process(argv, dir, wine_env(prefix));
 }
+
+// The native program under strace, acting on its fsync calls the same way.
+ProcessResult run_native_injecting_fsync(const Program& program, const fs::path& dir, const std::string& inject,
+                                         const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"strace", "-o", "/dev/null", "-e", "inject=fsync:" + inject, program.native};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::run_process(argv, dir);
+}
+
+// A Wine prefix of its own, with a server of its own for as long as it
+// lives: its runs see nothing of the shared prefix's, neither their open
+// files nor their sharing modes. Hard links to the shared prefix's files
+// (Wine rewrites a file it changes, and so breaks the link).
+class OwnPrefix {
+public:
+    explicit OwnPrefix(const std::string& name) : path_(fs::path(LOGTABLE_WINE_PREFIX).concat("-" + name)) {
+        fs::remove_all(path_);
+        fs::copy(LOGTABLE_WINE_PREFIX, path_,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::create_hard_links);
+        const ScratchDir dir;
+        testsupport::run_process({"sh", "-c", "exec wineserver -p >/dev/null 2>&1 </dev/null"}, dir.path(),
+                                 wine_env(path_));
+    }
+    ~OwnPrefix() {
+        const ScratchDir dir;
+        testsupport::run_process({"wineserver", "-k"}, dir.path(), wine_env(path_));
+        fs::remove_all(path_);
+    }
+    OwnPrefix(const OwnPrefix&) = delete;
+    OwnPrefix& operator=(const OwnPrefix&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 const std::string kEarlier = "an earlier table\r\n";
 
@@ -314,8 +351,9 @@ TEST_P(WindowsProgram, AHiddenFileStaysHidden) {
     EXPECT_TRUE(hidden_under_wine(out));
 }
 
-// Temporary files left by runs that have ended (no process holds them)
-// are removed by the next run; files of other names are kept.
+// Temporary files left by runs that have ended (no process holds them),
+// regular files with no other name, are removed by the next run; files of
+// other names are kept, the numbered names of earlier versions among them.
 TEST_P(WindowsProgram, LeftoverTemporaryFilesAreRemoved) {
     if (const std::string why = missing_windows_build(); !why.empty()) {
         GTEST_SKIP() << why;
@@ -323,7 +361,8 @@ TEST_P(WindowsProgram, LeftoverTemporaryFilesAreRemoved) {
     const Program& program = GetParam();
     ScratchDir dir;
     const std::string prefix = std::string(".") + program.output + ".";
-    for (const char* suffix : {"0", "1", "7", "01", "old"}) {
+    for (const char* suffix : {"0123456789abcdef", "ffffffffffffffff", "0", "7", "0123456789abcde", "0123456789ABCDEF",
+                               "old"}) {
         testsupport::write_file(dir.path() / (prefix + suffix), "partial");
     }
     const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
@@ -332,7 +371,57 @@ TEST_P(WindowsProgram, LeftoverTemporaryFilesAreRemoved) {
     EXPECT_NE(testsupport::read_file(dir.path() / program.output).find("log10rm"), std::string::npos);
     // A set: a directory lists its names in no set order (tmpfs newest first).
     const std::vector<std::string> left = temp_files(program, dir.path());
-    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), (std::set<std::string>{prefix + "01", prefix + "old"}));
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+              (std::set<std::string>{prefix + "0", prefix + "7", prefix + "0123456789abcde",
+                                     prefix + "0123456789ABCDEF", prefix + "old"}));
+}
+
+// Links planted at temporary names, a numbered one as earlier versions
+// took and one of today's: a symbolic link to a file, a hard link, a
+// symbolic link to a directory. Wine opens a symbolic link's target and
+// deletes the target through the handle, so a run must prove that what it
+// opened is the file of that name before it deletes anything. Each link
+// and all that it leads to are left as they were.
+TEST_P(WindowsProgram, PlantedLinksAndTheirTargetsAreLeftAlone) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const Program& program = GetParam();
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const std::string prefix = std::string(".") + program.output + ".";
+    std::vector<fs::path> planted;
+    std::vector<fs::path> targets;
+    // The symbolic link to a file at the first name, the hard link at the
+    // second, the link to a directory at the third.
+    const std::vector<std::vector<std::string>> names = {{"7", "8", "9"},
+                                                         {"7777777777777777", "8888888888888888", "9999999999999999"}};
+    for (const std::vector<std::string>& suffixes : names) {
+        const fs::path file = elsewhere.path() / ("file" + suffixes[0]);
+        const fs::path other_name = elsewhere.path() / ("other_name" + suffixes[1]);
+        const fs::path folder = elsewhere.path() / ("folder" + suffixes[2]);
+        testsupport::write_file(file, kEarlier);
+        testsupport::write_file(other_name, kEarlier);
+        fs::create_directory(folder);
+        testsupport::write_file(folder / "inside", kEarlier);
+        fs::create_symlink(file, dir.path() / (prefix + suffixes[0]));
+        fs::create_hard_link(other_name, dir.path() / (prefix + suffixes[1]));
+        fs::create_directory_symlink(folder, dir.path() / (prefix + suffixes[2]));
+        for (const std::string& suffix : suffixes) {
+            planted.push_back(dir.path() / (prefix + suffix));
+        }
+        targets.insert(targets.end(), {file, other_name, folder / "inside"});
+    }
+    const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
+    EXPECT_EQ(windows.exit_status, 0);
+    EXPECT_EQ(without_cr(windows.out), "All done ...\n");
+    for (const fs::path& link : planted) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(link))) << link.filename() << " was removed";
+    }
+    for (const fs::path& target : targets) {
+        EXPECT_TRUE(fs::exists(target) && testsupport::read_file(target) == kEarlier)
+            << target.filename() << " is gone or changed";
+    }
 }
 
 // A run held in its FlushFileBuffers (strace delays its first fsync)
@@ -368,6 +457,87 @@ TEST_P(WindowsProgram, AnotherRunMeanwhileKeepsTheHeldRunsFile) {
         << "not the held run's table";
     EXPECT_EQ(temp_files(program, dir.path()).size(), 0U);
 }
+
+// Two runs that can't see each other's hold on their temporary files:
+// Wine runs in two prefixes (each server keeps its sharing modes to
+// itself), or a Wine run and a native one (Wine takes no flock, the native
+// program keeps no sharing mode). The first is held in the flush of its
+// table while the second, taking its file for a dead run's, removes it and
+// is held in its own flush. Whatever each run says must be true when it
+// ends: "All done ..." with its own table in place, or status 6 with the
+// earlier file kept; never a success over another run's file.
+enum class Side { wine, wine_other_prefix, native };
+
+struct UnsharedCase {
+    const char* name;
+    Side first;
+    Side second;
+};
+
+class UnsharedHold : public testing::TestWithParam<std::tuple<Program, UnsharedCase>> {};
+
+TEST_P(UnsharedHold, NoRunReportsAnotherRunsFileAsItsOwn) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const auto& [program, c] = GetParam();
+    const std::vector<std::string> pairs[] = {{"2048", "65535"}, {"65535", "1280"}};
+    std::string tables[2];
+    for (int i = 0; i < 2; ++i) {
+        const ScratchDir native_dir;
+        ASSERT_EQ(run_native(program, native_dir.path(), pairs[i]).exit_status, 0);
+        tables[i] = testsupport::read_file(native_dir.path() / program.output);
+    }
+    // Named for the case: the cases run side by side.
+    const OwnPrefix own(std::string("unshared-") + program.name + "-" + c.name);
+    const ScratchDir dir;
+    const fs::path out = dir.path() / program.output;
+    testsupport::write_file(out, kEarlier);
+    const auto run_held = [&](Side side, const std::string& inject, const std::vector<std::string>& args) {
+        switch (side) {
+        case Side::wine:
+            return run_windows_injecting_fsync(program, dir.path(), inject, args);
+        case Side::wine_other_prefix:
+            return run_windows_injecting_fsync(program, dir.path(), inject, args, own.path());
+        case Side::native:
+            break;
+        }
+        return run_native_injecting_fsync(program, dir.path(), inject, args);
+    };
+    ProcessResult first;
+    std::string after_first;
+    std::thread run([&] {
+        first = run_held(c.first, "delay_enter=1000000:when=1", pairs[0]);
+        after_first = testsupport::read_file(out);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (temp_files(program, dir.path()).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const ProcessResult second = run_held(c.second, "delay_enter=2000000:when=1", pairs[1]);
+    run.join();
+    if (first.exit_status == 0) {
+        EXPECT_TRUE(after_first == tables[0])
+            << "the first run said \"All done ...\" over " << after_first.size() << " bytes of another table";
+    } else {
+        EXPECT_EQ(first.exit_status, 6) << first.out << first.err;
+        EXPECT_EQ(without_cr(first.out), cannot_create(program));
+        EXPECT_EQ(after_first, kEarlier);
+    }
+    EXPECT_EQ(second.exit_status, 0) << second.out << second.err;
+    EXPECT_TRUE(testsupport::read_file(out) == tables[1]) << "not the second run's table";
+    EXPECT_EQ(temp_files(program, dir.path()).size(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, UnsharedHold,
+                         testing::Combine(testing::ValuesIn(kPrograms),
+                                          testing::Values(UnsharedCase{"two_prefixes", Side::wine, Side::wine_other_prefix},
+                                                          UnsharedCase{"wine_then_native", Side::wine, Side::native},
+                                                          UnsharedCase{"native_then_wine", Side::native, Side::wine})),
+                         [](const auto& i) { return named(i); });
 
 // The flush of the directory after the rename fails (strace fails Wine's
 // second fsync; the first is the table's): the new table has the name,
