@@ -792,6 +792,56 @@ TEST(LeftoverTemporaryFiles, OnlyAKilledRunsFilesAreRemoved) {
     EXPECT_EQ(testsupport::read_file(dir.path() / directory / "inside"), kEarlier);
 }
 
+// strace with each of these injections, and then the program.
+std::vector<std::string> strace_injecting(const std::vector<std::string>& injections, const std::vector<std::string>& program) {
+    std::vector<std::string> args = strace({"-o", "/dev/null"});
+    for (const std::string& inject : injections) {
+        args.insert(args.end(), {"-e", "inject=" + inject});
+    }
+    args.insert(args.end(), program.begin(), program.end());
+    return args;
+}
+
+// True when some process has `file` open (its descriptors in /proc).
+bool open_by_some_process(const fs::path& file) {
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", ec)) {
+            if (fs::read_symlink(fd.path(), ec) == file) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A leftover whose name is given to a new file after the run has opened
+// it and before it takes its lock (strace holds the lock back): the run
+// locks the file it opened, finds the name no longer holds it, and leaves
+// the new file alone.
+TEST(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    const fs::path leftover = dir.path() / ".logarithm.txt.0123456789abcdef";
+    testsupport::write_file(leftover, "partial");
+    ProcessResult r;
+    std::thread run([&] {
+        r = testsupport::run_process(
+            strace_injecting({"flock:delay_enter=1000000:when=1"}, {LOGTABLE_EXE, "2048", "65535"}), dir.path());
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!open_by_some_process(leftover) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    testsupport::write_file(dir.path() / "new", kEarlier);
+    fs::rename(dir.path() / "new", leftover);
+    run.join();
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(leftover) && testsupport::read_file(leftover) == kEarlier) << "the new file was removed";
+}
+
 // Another user's file of a temporary name is not the running user's
 // leftover: root's run leaves it.
 TEST(RootOnlyLeftoverOfAnotherUser, IsLeftAlone) {
@@ -826,16 +876,6 @@ struct MeanwhileCase {
 };
 
 class AnotherRunMeanwhile : public testing::TestWithParam<MeanwhileCase> {};
-
-// strace with each of these injections, and then the program.
-std::vector<std::string> strace_injecting(const std::vector<std::string>& injections, std::vector<std::string> program) {
-    std::vector<std::string> args = strace({"-o", "/dev/null"});
-    for (const std::string& inject : injections) {
-        args.insert(args.end(), {"-e", "inject=" + inject});
-    }
-    args.insert(args.end(), program.begin(), program.end());
-    return args;
-}
 
 TEST_P(AnotherRunMeanwhile, BothSucceed) {
     if (!testsupport::on_path("strace")) {

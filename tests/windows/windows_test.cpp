@@ -483,7 +483,9 @@ TEST_P(UnsharedHold, NoRunReportsAnotherRunsFileAsItsOwn) {
     if (!testsupport::on_path("strace")) {
         GTEST_SKIP() << "strace is not installed";
     }
-    const auto& [program, c] = GetParam();
+    // Not a structured binding: the lambdas below capture them.
+    const Program& program = std::get<0>(GetParam());
+    const UnsharedCase& c = std::get<1>(GetParam());
     const std::vector<std::string> pairs[] = {{"2048", "65535"}, {"65535", "1280"}};
     std::string tables[2];
     for (int i = 0; i < 2; ++i) {
