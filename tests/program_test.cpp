@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -859,6 +860,61 @@ TEST(RootOnlyLeftoverOfAnotherUser, IsLeftAlone) {
     EXPECT_EQ(testsupport::read_file(planted), kEarlier);
 }
 
+// The pid of the process whose command line holds `word`, or -1.
+pid_t pid_with_argument(const std::string& word) {
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(process.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmdline.find(word) != std::string::npos) {
+            return static_cast<pid_t>(std::stol(pid));
+        }
+    }
+    return -1;
+}
+
+// A file of a temporary name that has a FUSE file system mounted on it,
+// whose server is stopped: whatever asks it anything waits for as long as
+// it stays stopped. The run must not enter it, and goes on.
+TEST(RootOnlyStalledMountOnALeftover, IsNotEntered) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: mount --bind, and FUSE mounts need /dev/fuse";
+    }
+    if (!testsupport::on_path("bindfs")) {
+        GTEST_SKIP() << "bindfs is not installed";
+    }
+    ScratchDir dir;
+    ScratchDir source;
+    ScratchDir fuse;
+    testsupport::write_file(source.path() / "file", "partial");
+    const fs::path leftover = dir.path() / ".logarithm.txt.0123456789abcdef";
+    testsupport::write_file(leftover, "partial");
+    if (testsupport::run_process({"bindfs", source.path().string(), fuse.path().string()}, dir.path()).exit_status != 0) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?)";
+    }
+    // Lazily: a run killed in the stalled file system may still hold it.
+    const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
+    if (testsupport::run_process({"mount", "--bind", (fuse.path() / "file").string(), leftover.string()}, dir.path())
+            .exit_status != 0) {
+        unmount();
+        GTEST_SKIP() << "a file could not be bind-mounted here";
+    }
+    const pid_t server = pid_with_argument(fuse.path().string());
+    ASSERT_GT(server, 0) << "no bindfs process";
+    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    const ProcessResult r = testsupport::run_process({LOGTABLE_EXE, "2048", "65535"}, dir.path(), {}, 20);
+    kill(server, SIGCONT);
+    testsupport::run_process({"umount", "-l", leftover.string()}, dir.path());
+    unmount();
+    EXPECT_FALSE(r.timed_out) << "the run waited on the stopped file system";
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+}
+
 // A run held at a system call while another run goes from start to end:
 // the other run must not take the held run's temporary file for a dead
 // run's. Held in fsync, the held run has locked its file. Held in flock,
@@ -1178,6 +1234,30 @@ TEST(Killed, LeavesTheEarlierFileAndTheNextRunRemovesItsTemporaryFile) {
     const ProcessResult next = run_in(dir.path(), {"2048", "65535"});
     EXPECT_EQ(next.exit_status, 0);
     EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+// Under a umask that takes the owner's read bit, a killed run's temporary
+// file can't be opened for reading by its owner; the next run opens it
+// for writing, and removes it. As a normal user, whom the mode stops.
+TEST(KilledUnderAUmaskWithoutTheOwnersReadBit, TheNextRunRemovesItsTemporaryFile) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    const auto with_umask = [](std::vector<std::string> args) {
+        args.insert(args.begin(), {"sh", "-c", "umask 0400 && exec \"$@\"", "sh"});
+        return args;
+    };
+    const ProcessResult killed = testsupport::run_process(
+        as_normal_user(dir.path(), with_umask(strace({"-o", "/dev/null", "-e", "inject=write:signal=KILL:when=1",
+                                                      LOGTABLE_EXE, "2048", "65535"}))),
+        dir.path());
+    ASSERT_EQ(killed.term_signal, SIGKILL) << killed.err;
+    ASSERT_EQ(temp_files(dir.path()).size(), 1U);
+    const ProcessResult next =
+        testsupport::run_process(as_normal_user(dir.path(), with_umask({LOGTABLE_EXE, "2048", "65535"})), dir.path());
+    EXPECT_EQ(next.exit_status, 0) << next.out;
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
