@@ -211,24 +211,22 @@ bool flush_directory() {
     return flushed;
 }
 
-}  // namespace
-
-std::FILE* begin_replacement(const char* name) {
+// False when an earlier file of that name is read-only or a directory;
+// else the attributes for the new file: hidden when the earlier one is.
+bool may_replace(const char* name, DWORD& attributes) {
     const DWORD earlier = GetFileAttributesA(name);
-    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-    if (earlier != INVALID_FILE_ATTRIBUTES) {
-        if ((earlier & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-            return nullptr;
-        }
-        if ((earlier & FILE_ATTRIBUTE_HIDDEN) != 0) {
-            attributes = FILE_ATTRIBUTE_HIDDEN;
-        }
+    if (earlier == INVALID_FILE_ATTRIBUTES) {
+        return true;
     }
-    remove_leftovers(name);
-    const HANDLE file = create_temp(name, attributes);
-    if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
+    if ((earlier & FILE_ATTRIBUTE_HIDDEN) != 0) {
+        attributes = FILE_ATTRIBUTE_HIDDEN;
     }
+    return (earlier & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// The stream over the new temporary file; null, the file deleted, when
+// it can't be had.
+std::FILE* open_stream(HANDLE file) {
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         delete_on_close(file);
@@ -241,6 +239,18 @@ std::FILE* begin_replacement(const char* name) {
         _close(fd);
     }
     return stream;
+}
+
+}  // namespace
+
+std::FILE* begin_replacement(const char* name) {
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!may_replace(name, attributes)) {
+        return nullptr;
+    }
+    remove_leftovers(name);
+    const HANDLE file = create_temp(name, attributes);
+    return file == INVALID_HANDLE_VALUE ? nullptr : open_stream(file);
 }
 
 Outcome finish_replacement(std::FILE* stream, const char* name) {
