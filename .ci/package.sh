@@ -41,13 +41,20 @@ arch=$(dpkg --print-architecture)
 deb=$work/logtable_${version}_${arch}.deb
 # The package's files, one absolute path a line, folders without a final /.
 files_of() { dpkg-deb -c "$1" | awk '{print substr($6, 2)}' | sed 's|/$||'; }
-# The files it must hold, as tests/package/installed_files.txt lists them
-# under the prefix (/usr); Debian compresses the manual pages.
-while read -r file; do
-  file=/usr/$file
-  [[ $file == /usr/share/man/* ]] && file=$file.gz
-  files_of "$deb" | grep -qxF "$file" || { echo "$deb holds no $file" >&2; exit 1; }
-done <tests/package/installed_files.txt
+# The files it must hold, as cmake/ShippedFiles.cmake lists them under the
+# prefix (/usr), and no other but Debian's own (copyright, changelog.gz):
+# Debian compresses the manual pages and the documents.
+cmake -DLIST_TO="$work/shipped_files.txt" -P cmake/ShippedFiles.cmake
+sed -e 's|^|/usr/|' -e 's|^\(/usr/share/man/.*\)$|\1.gz|' -e 's|^\(/usr/share/doc/.*\.md\)$|\1.gz|' \
+  "$work/shipped_files.txt" | sort >"$work/expected_files.txt"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}' |
+  grep -vxE '/usr/share/doc/logtable/(copyright|changelog\.gz)' | sort >"$work/packaged_files.txt"
+if ! cmp -s "$work/expected_files.txt" "$work/packaged_files.txt"; then
+  echo "$deb does not hold the files that cmake/ShippedFiles.cmake lists (< listed only, > packaged only):" >&2
+  diff "$work/expected_files.txt" "$work/packaged_files.txt" | grep '^[<>]' >&2
+  exit 1
+fi
+echo "$(basename "$deb"): the $(wc -l <"$work/expected_files.txt") files that cmake/ShippedFiles.cmake lists, and no other"
 
 # The READMEs under /usr/share/doc are all compressed: dh_compress leaves
 # files below 4 kB alone, which would ship one plain beside .gz siblings.

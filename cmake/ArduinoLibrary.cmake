@@ -23,11 +23,10 @@ if(earlier_zips)
   file(REMOVE ${earlier_zips})
 endif()
 
-set(routines log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
-             meter_bar.c meter_bar.h meter_peak.c meter_peak.h
-             meter_rms.c meter_rms.h meter_smooth.c meter_smooth.h)
-set(own_files src/logtable.h)
-set(sketches Levels/Levels.ino Meter/Meter.ino)
+# The files are those of ShippedFiles.cmake.
+set(routines ${LOGTABLE_ARDUINO_ROUTINES})
+set(own_files ${LOGTABLE_ARDUINO_OWN_FILES})
+set(sketches ${LOGTABLE_ARDUINO_SKETCHES})
 
 set(outputs ${library_dir}/library.properties ${library_dir}/src/logarithm.h)
 set(commands)

@@ -7,10 +7,12 @@
 # logtable::design, the table design).
 include(CMakePackageConfigHelpers)
 
-install(TARGETS logtable logtable-c RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/logtable.1 ${PROJECT_SOURCE_DIR}/doc/logtable-c.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGES.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The files are those of ShippedFiles.cmake.
+install(TARGETS ${LOGTABLE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+list(TRANSFORM LOGTABLE_MAN_PAGES PREPEND ${PROJECT_SOURCE_DIR}/doc/ OUTPUT_VARIABLE man_pages)
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+list(TRANSFORM LOGTABLE_DOCUMENTS PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE documents)
+install(FILES ${documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Each library's headers are its HEADERS file set (logtable/CMakeLists.txt,
 # model/CMakeLists.txt).
 install(TARGETS logtable_design logtable_core logtable_model EXPORT logtableTargets
@@ -52,22 +54,20 @@ function(logtable_install_example_files folder)
           RENAME examples.md)
 endfunction()
 
-logtable_install_firmware_files(avr
-  log10lookup.asm log10lookup_tiny.asm log10precise.asm log10precise_tiny.asm log10power.asm log10power_tiny.asm
-  log10text.asm)
-logtable_install_example_files(avr meter.asm)
-logtable_install_firmware_files(avr-gcc log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
-  stop_after_sending.h meter_bar.c meter_bar.h meter_peak.c meter_peak.h meter_smooth.c meter_smooth.h meter_rms.c meter_rms.h)
-logtable_install_example_files(avr-gcc app.c)
+foreach(folder IN LISTS LOGTABLE_FIRMWARE_FOLDERS)
+  if(NOT folder STREQUAL "arduino")
+    logtable_install_firmware_files(${folder} ${LOGTABLE_FIRMWARE_${folder}})
+    logtable_install_example_files(${folder} ${LOGTABLE_EXAMPLES_${folder}})
+  endif()
+endforeach()
 
 # The Arduino library as the build assembled it (ArduinoLibrary.cmake),
 # under share/arduino/libraries/: with the prefix /usr that is where
 # Debian's Arduino IDE and arduino-mk find the libraries that come with
 # them. The Makefile for arduino-mk sketches beside the other firmware
-# files.
+# files; the sketches themselves are in the library.
 if(DEFINED LOGTABLE_ARDUINO_LIBRARY)
   install(DIRECTORY ${LOGTABLE_ARDUINO_LIBRARY} DESTINATION ${CMAKE_INSTALL_DATADIR}/arduino/libraries)
-  logtable_install_firmware_files(arduino Makefile)
-  # The sketches themselves are in the library.
-  logtable_install_example_files(arduino)
+  logtable_install_firmware_files(arduino ${LOGTABLE_FIRMWARE_arduino})
+  logtable_install_example_files(arduino ${LOGTABLE_EXAMPLES_arduino})
 endif()

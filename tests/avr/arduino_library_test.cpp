@@ -67,12 +67,25 @@ TEST_F(ArduinoZip, HoldsOneLibraryFolderInTheArduinoLayout) {
             sketches.insert(m[1]);
         }
     }
-    for (const char* file : {"logtable/library.properties", "logtable/src/logtable.h", "logtable/src/logarithm.h",
-                             "logtable/src/log10lookup.S", "logtable/src/log10precise.S", "logtable/src/log10power.S",
-                             "logtable/src/log10text.c"}) {
-        EXPECT_EQ(entries.count(file), 1u) << file;
-    }
     EXPECT_EQ(sketches.count("Levels"), 1u) << "the Levels example";
+}
+
+// The files of the library that cmake/ShippedFiles.cmake lists (which the
+// install and the package take too), and no other.
+TEST_F(ArduinoZip, HoldsTheShippedFilesAndNoOther) {
+    std::set<std::string> listed;
+    std::istringstream files(LOGTABLE_ARDUINO_FILES);
+    for (std::string file; std::getline(files, file, ',');) {
+        listed.insert("logtable/" + file);
+    }
+    ASSERT_EQ(listed.count("logtable/src/log10precise.S"), 1u) << "the list read: " << LOGTABLE_ARDUINO_FILES;
+    std::set<std::string> held;
+    for (const std::string& entry : entries) {
+        if (entry.back() != '/') {
+            held.insert(entry);
+        }
+    }
+    EXPECT_EQ(held, listed);
 }
 
 TEST_F(ArduinoZip, PropertiesNameTheLibraryForTheArduinoTools) {
