@@ -1189,29 +1189,37 @@ TEST(IgnoredSignal, StaysIgnored) {
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
-// Once the table has its name, a signal removes nothing: the temporary
-// file's name may by then be another run's. strace holds the program in
-// its rename while such a file appears, then signals it as it prints.
+// Once the table has its name, a signal removes nothing: a file that
+// then appears at the temporary file's name is not the run's. strace
+// holds the program in the table's sync (for the test to learn the name),
+// then in its rename while such a file appears, then signals it as it
+// prints.
 TEST(SignalAfterTheRename, RemovesNoOtherFile) {
     if (!testsupport::on_path("strace")) {
         GTEST_SKIP() << "strace is not installed";
     }
     ScratchDir dir;
     const fs::path out = dir.path() / "logarithm.txt";
-    const fs::path others = dir.path() / ".logarithm.txt.0";
     testsupport::write_file(out, kEarlier);
     ProcessResult r;
     std::thread run([&] {
-        r = testsupport::run_process(strace({"-o", "/dev/null", "-e", "inject=rename:delay_exit=300000", "-e",
-                                             "inject=write:signal=TERM:when=2", LOGTABLE_EXE, "2048", "65535"}),
+        r = testsupport::run_process(strace_injecting({"fsync:delay_enter=300000:when=1", "rename:delay_exit=300000",
+                                                       "write:signal=TERM:when=2"},
+                                                      {LOGTABLE_EXE, "2048", "65535"}),
                                      dir.path());
     });
-    const std::string table = fixture("logarithm_2048_65535.txt");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> names;
+    while ((names = temp_files(dir.path())).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::string table = fixture("logarithm_2048_65535.txt");
     while (testsupport::read_file(out) != table && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    testsupport::write_file(others, "another run's table");
+    ASSERT_EQ(names.size(), 1U);
+    const fs::path others = dir.path() / names[0];
+    testsupport::write_file(others, "another file");
     run.join();
     EXPECT_EQ(r.term_signal, SIGTERM) << r.err;
     EXPECT_EQ(testsupport::read_file(out), table);
