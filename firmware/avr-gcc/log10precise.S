@@ -136,6 +136,21 @@
 	ret
 .endm
 
+/* The end of an octave without the multiplier: the N bits of t in r20,
+ * the octave's constant C in r23:r22 and its rounding in T (set where
+ * ROUND is 1: to nearest), for the multiply that .Ltable1 does. */
+.macro	lp_shift_add n, c, round
+	ldi	r19, \n
+	ldi	r22, lo8(\c)
+	ldi	r23, hi8(\c)
+	.if	\round
+	set
+	.else
+	clt
+	.endif
+	rjmp	.Ltable1
+.endm
+
 	.section .text.log10precise,"ax",@progbits
 	.global	log10precise
 	.type	log10precise, @function
@@ -160,11 +175,7 @@ log10precise:
 	andi	r30, 0xE0
 	or	r30, r25
 	swap	r30			/* 2 (x >> 5) */
-	ldi	r19, 5
-	ldi	r22, lo8(LP_C3)
-	ldi	r23, hi8(LP_C3)
-	clt
-	rjmp	.Ltable1
+	lp_shift_add 5, LP_C3, 0
 #else
 	ldi	r18, 8
 	mul	r24, r18		/* r1 = low byte >> 5, r0 = t */
@@ -225,11 +236,7 @@ log10precise:
 	mov	r30, r24
 	lsr	r30
 	andi	r30, 0xFE		/* 2 (x >> 2) */
-	ldi	r19, 2
-	ldi	r22, lo8(LP_C6)
-	ldi	r23, hi8(LP_C6)
-	clt
-	rjmp	.Ltable1
+	lp_shift_add 2, LP_C6, 0
 #else
 	ldi	r18, 64
 	mul	r24, r18
@@ -331,11 +338,7 @@ log10precise:
 	mov	r30, r21
 #if LP_SHIFT_ADD
 	mov	r20, r24
-	ldi	r19, 7
-	ldi	r22, lo8(LP_C1)
-	ldi	r23, hi8(LP_C1)
-	clt
-	rjmp	.Ltable1
+	lp_shift_add 7, LP_C1, 0
 #else
 	lp_octave r20, LP_C1, 0, 0
 #endif
@@ -352,11 +355,7 @@ log10precise:
 	mov	r30, r21
 #if LP_SHIFT_ADD
 	mov	r20, r24
-	ldi	r19, 6
-	ldi	r22, lo8(LP_C2)
-	ldi	r23, hi8(LP_C2)
-	clt
-	rjmp	.Ltable1
+	lp_shift_add 6, LP_C2, 0
 #else
 	lp_octave r20, LP_C2, 0, 0
 #endif
@@ -467,11 +466,7 @@ log10precise:
 	or	r30, r25
 	swap	r30			/* x >> 4 */
 	lsl	r30
-	ldi	r19, 4
-	ldi	r22, 0
-	ldi	r23, 0
-	set
-	rjmp	.Ltable1
+	lp_shift_add 4, 0, 1
 #else
 	ldi	r18, 16
 	mul	r24, r18
@@ -491,11 +486,7 @@ log10precise:
 	lsr	r30
 	andi	r30, 0x3E
 	subi	r30, -64		/* 2 (x >> 3) */
-	ldi	r19, 3
-	ldi	r22, lo8(LP_C5)
-	ldi	r23, hi8(LP_C5)
-	clt
-	rjmp	.Ltable1
+	lp_shift_add 3, LP_C5, 0
 #else
 	ldi	r18, 32
 	mul	r24, r18		/* x >> 3 = 32 + r1 */

@@ -110,6 +110,21 @@
 	ret
 .endmacro
 
+; The end of an octave without the multiplier: the N bits of t in r20,
+; the octave's constant C in r23:r22 and its rounding in T (set where
+; ROUND is 1: to nearest), for the multiply that .Ltable1 does.
+.macro	lp_shift_add
+	ldi	r19, @0
+	ldi	r22, low(@1)
+	ldi	r23, high(@1)
+	.if	@2
+	set
+	.else
+	clt
+	.endif
+	rjmp	lp_table1
+.endmacro
+
 log10precise:
 .if LP_H < 8
 	cpi	r25, LP_H + 1
@@ -131,11 +146,7 @@ lp_below2048:
 	andi	r30, 0xE0
 	or	r30, r25
 	swap	r30			; 2 (x >> 5)
-	ldi	r19, 5
-	ldi	r22, low(LP_C3)
-	ldi	r23, high(LP_C3)
-	clt
-	rjmp	lp_table1
+	lp_shift_add 5, LP_C3, 0
 .else
 	ldi	r18, 8
 	mul	r24, r18		; r1 = low byte >> 5, r0 = t
@@ -196,11 +207,7 @@ lp_s6:
 	mov	r30, r24
 	lsr	r30
 	andi	r30, 0xFE		; 2 (x >> 2)
-	ldi	r19, 2
-	ldi	r22, low(LP_C6)
-	ldi	r23, high(LP_C6)
-	clt
-	rjmp	lp_table1
+	lp_shift_add 2, LP_C6, 0
 .else
 	ldi	r18, 64
 	mul	r24, r18
@@ -302,11 +309,7 @@ lp_s1:
 	mov	r30, r21
 .if LP_SHIFT_ADD
 	mov	r20, r24
-	ldi	r19, 7
-	ldi	r22, low(LP_C1)
-	ldi	r23, high(LP_C1)
-	clt
-	rjmp	lp_table1
+	lp_shift_add 7, LP_C1, 0
 .else
 	lp_octave r20, LP_C1, 0, 0
 .endif
@@ -323,11 +326,7 @@ lp_s2:
 	mov	r30, r21
 .if LP_SHIFT_ADD
 	mov	r20, r24
-	ldi	r19, 6
-	ldi	r22, low(LP_C2)
-	ldi	r23, high(LP_C2)
-	clt
-	rjmp	lp_table1
+	lp_shift_add 6, LP_C2, 0
 .else
 	lp_octave r20, LP_C2, 0, 0
 .endif
@@ -438,11 +437,7 @@ lp_s4:
 	or	r30, r25
 	swap	r30			; x >> 4
 	lsl	r30
-	ldi	r19, 4
-	ldi	r22, 0
-	ldi	r23, 0
-	set
-	rjmp	lp_table1
+	lp_shift_add 4, 0, 1
 .else
 	ldi	r18, 16
 	mul	r24, r18
@@ -462,11 +457,7 @@ lp_s5:
 	lsr	r30
 	andi	r30, 0x3E
 	subi	r30, -64		; 2 (x >> 3)
-	ldi	r19, 3
-	ldi	r22, low(LP_C5)
-	ldi	r23, high(LP_C5)
-	clt
-	rjmp	lp_table1
+	lp_shift_add 3, LP_C5, 0
 .else
 	ldi	r18, 32
 	mul	r24, r18		; x >> 3 = 32 + r1
