@@ -16,10 +16,10 @@ tidy() {
   printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
     { grep -v '^[0-9]* warnings\? generated\.$' || true; }
 }
-echo "clang-tidy: logtable/ model/ app/ fuzz/ tools/gas_to_avra/"
+echo "clang-tidy: logtable/ model/ app/ fuzz/ tools/"
 # The Windows sources need the Windows headers; the MinGW build compiles
 # them with warnings as errors.
-tidy build/ci-clang logtable/src/*.cpp model/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$') tools/gas_to_avra/*.cpp
+tidy build/ci-clang logtable/src/*.cpp model/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$') tools/gas_to_avra/*.cpp tools/precise_constants/*.cpp
 tidy build/fuzz fuzz/*.cpp
 
 # The shipped C (firmware/avr-gcc, and the example program of
@@ -51,12 +51,12 @@ tidy_c "-D__AVR_ATmega328P__ -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c examples/a
 
 # The models include the firmware's constants, which configuring ci-clang
 # (above) writes into its build.
-echo "cppcheck: logtable/ model/ app/ fuzz/ tools/gas_to_avra/"
+echo "cppcheck: logtable/ model/ app/ fuzz/ tools/"
 cppcheck --std=c++17 --language=c++ --quiet \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
-  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated -I tools/gas_to_avra \
-  logtable model app fuzz tools/gas_to_avra
+  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated -I tools/gas_to_avra -I tools/precise_constants \
+  logtable model app fuzz tools/gas_to_avra tools/precise_constants
 echo "cppcheck: firmware/avr-gcc/ examples/avr-gcc/ (C, AVR int sizes)"
 # The example program reads the ATmega328P's ADC and USART 0: that part only.
 for part in __AVR_ATmega328P__ __AVR_ATtiny4313__; do
