@@ -8,17 +8,16 @@
  *   [=========================          |   ] -22.53 dB RMS, -6.02 dB peak
  *
  * The ADC converts with its clock at 125 kHz (16 MHz / 128), 13 clocks a
- * conversion: about 9,600 samples a second. Each conversion is started as
- * soon as the last one is read, so that it runs while the sample is
- * worked on; the line goes out a character a sample, so that sending
- * never holds the sampling up.
+ * conversion. Each conversion is started as soon as the last one is read,
+ * so that it runs while the sample is worked on; the line goes out a
+ * character a sample, so that sending never holds the sampling up.
  *
  * Every sample goes into the mean square (meter_rms); every TICK_SAMPLES
  * samples, a tick, the largest magnitude of the tick is the tick's peak
  * level, which the peak hold (meter_peak) holds for HOLD_TICKS ticks and
- * then lets fall FALL_PER_TICK units a tick: with about 100 ticks a
- * second, a held maximum of 1.0 s and a fall of 20 dB in 1.7 s. Every
- * LINE_TICKS ticks a line. README.md gives the build line.
+ * then lets fall FALL_PER_TICK units a tick. Every LINE_TICKS ticks a
+ * line. README.md gives the build line, and the sample rate, the hold and
+ * the fall in seconds as the meter test measures them.
  */
 #include <avr/io.h>
 #include <stdint.h>

@@ -4,9 +4,9 @@
  * level at or above the shown peak becomes the peak and is held for
  * hold_ticks ticks; after that the peak falls by fall_per_tick units a
  * tick, never below the level of the tick. A digital peak meter falls at
- * a steady rate in dB, so the fall is a subtraction. At 100 ticks a
- * second, hold_ticks 100 and fall_per_tick 30 hold 1.00 s and fall 20 dB
- * in 1.71 s. Build meter_peak.c with the program.
+ * a steady rate in dB, so the fall is a subtraction: 20 dB (5120 units)
+ * take 5120 / fall_per_tick ticks, rounded up. Build meter_peak.c with
+ * the program.
  */
 #ifndef METER_PEAK_H
 #define METER_PEAK_H

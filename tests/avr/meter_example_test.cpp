@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -58,6 +59,7 @@ struct MeterExample {
     bool arduino_library = false;    // uses the library's zip, and its pair by default
     Sends sends = Sends::levels;
     Routine routine = Routine::precise;
+    bool states_timing = false;      // its README gives the meter's rate, hold and fall
 };
 
 void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.name; }
@@ -173,10 +175,35 @@ std::vector<std::string> fed_parts(const std::vector<std::string>& script) {
     return {};
 }
 
+// A number the README states: the first match's group 1 in its text with
+// the lines joined (a comma in it dropped), or "" where nothing matches.
+std::string stated(const std::string& readme, const std::string& pattern) {
+    std::string text = readme;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(pattern))) {
+        return "";
+    }
+    std::string number = m[1].str();
+    number.erase(std::remove(number.begin(), number.end(), ','), number.end());
+    return number;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 // The held maximum and the 20 dB fall of the peak hold at the sample rate
 // of a run ("SAMPLES N CYCLES C": the conversions and the cycles from the
-// first one's start to the last one's, at 16 MHz).
-void expect_peak_ballistics(const std::string& report) {
+// first one's start to the last one's, at 16 MHz), against IEC 60268-18;
+// and, where STATES_TIMING, the figures of its README's sentence ("about
+// 9,500 samples a second, a tick of 96 samples (about 99 ticks a second),
+// a held maximum of 100 ticks (1.0 s) and a fall of 30/256 dB a tick (20
+// dB in 1.73 s), ... an RMS time constant of 1024 samples") against the
+// run's and the meter's.
+void expect_peak_ballistics(const std::string& report, const std::string& readme, bool states_timing) {
     unsigned long long samples = 0;
     unsigned long long cycles = 0;
     ASSERT_EQ(std::sscanf(report.c_str(), "SAMPLES %llu CYCLES %llu", &samples, &cycles), 2) << report;
@@ -187,6 +214,18 @@ void expect_peak_ballistics(const std::string& report) {
     const double fall = std::ceil(20.0 * 256 / fall_per_tick) * tick;
     EXPECT_NEAR(held, 1.0, 0.5) << "held maximum in seconds, at " << rate << " samples a second";
     EXPECT_NEAR(fall, 1.7, 0.3) << "seconds to fall 20 dB, at " << rate << " samples a second";
+    if (!states_timing) {
+        return;
+    }
+    EXPECT_EQ(stated(readme, "about ([0-9,]+) samples a second"), fixed(std::round(rate / 100) * 100, 0))
+        << "at " << rate << " samples a second";
+    EXPECT_EQ(stated(readme, "a tick of ([0-9]+) samples"), std::to_string(tick_samples));
+    EXPECT_EQ(stated(readme, "\\(about ([0-9]+) ticks a second\\)"), fixed(1 / tick, 0));
+    EXPECT_EQ(stated(readme, "a held maximum of ([0-9]+) ticks"), std::to_string(hold_ticks));
+    EXPECT_EQ(stated(readme, "a held maximum of [0-9]+ ticks \\(([0-9.]+) s\\)"), fixed(held, 1));
+    EXPECT_EQ(stated(readme, "a fall of ([0-9]+)/256 dB a tick"), std::to_string(fall_per_tick));
+    EXPECT_EQ(stated(readme, "\\(20 dB in ([0-9.]+) s\\)"), fixed(fall, 2));
+    EXPECT_EQ(stated(readme, "RMS time constant of ([0-9]+) samples"), std::to_string(1 << rms_shift));
 }
 
 class MeterExampleRun : public testing::TestWithParam<MeterExample> {};
@@ -240,7 +279,7 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
         const std::optional<std::vector<std::uint16_t>> codes = avrtest::fed_signal(fed_parts(script));
         ASSERT_TRUE(codes) << "no signal on the lines' adc_feed";
         EXPECT_EQ(sent, meter_lines(*codes, tables)) << "the lines of the host model of the meter";
-        expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")));
+        expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")), readme, example.states_timing);
         return;
     }
     for (const std::string& line : sent) {
@@ -286,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                       "examples/avr-gcc/README.md",
                                                       {"avr-gcc", ADC_FEED_EXE},
                                                       false,
-                                                      Sends::meter},
+                                                      Sends::meter,
+                                                      Routine::precise,
+                                                      true},
                                          MeterExample{"arduino-meter",
                                                       "examples/arduino/README.md",
                                                       {"unzip", "arduino-builder", ADC_FEED_EXE,

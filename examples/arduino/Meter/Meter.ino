@@ -6,11 +6,10 @@
 //
 //   [=========================          |   ] -22.53 dB RMS, -6.02 dB peak
 //
-// The meter of app.c in the avr-gcc examples, whose comments give its
-// numbers: about 9,600 samples a second, a tick of 96 samples (about 100
-// ticks a second), the peak held 1.0 s and falling 20 dB in 1.7 s, an RMS
-// time constant of 1024 samples (about 0.1 s). analogRead() is not used:
-// it clears the left adjustment, and waits for its conversion.
+// The meter of app.c in the avr-gcc examples, whose README gives its
+// numbers in seconds: the same sample rate, tick, hold, fall and RMS time
+// constant. analogRead() is not used: it clears the left adjustment, and
+// waits for its conversion.
 #include <logtable.h>
 
 const uint8_t tick_samples = 96;
