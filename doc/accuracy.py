@@ -8,11 +8,15 @@ build/tests/accuracy/). Prints the worst error of each routine in each
 table over every 37th db0 from 1280 up (dbmax 65535); with --check
 README.md, compares those figures with the README's accuracy table; with
 --svg FILE, draws the error of every x from 1 to 65535 for db0 2048 (needs
-matplotlib).
+matplotlib), with a digest of the levels drawn and of the drawing code in
+the file's description; with --check-svg FILE, fails unless FILE holds the
+digest of the current levels and code (needs no matplotlib).
 
     doc/accuracy.py build/tests/accuracy/accuracy_levels --svg doc/accuracy.svg
 """
 import argparse
+import hashlib
+import inspect
 import math
 import re
 import subprocess
@@ -87,6 +91,22 @@ def plot_errors(program, routine):
     return xs, errors
 
 
+def plot_digest(program):
+    """SHA-256 of the levels that the picture draws and of the code that draws them."""
+    digest = hashlib.sha256()
+    for routine, _ in ROUTINES:
+        for line in run(program, routine, str(PLOT_DB0), "65535"):
+            digest.update(f"{routine} {line}\n".encode())
+    digest.update(inspect.getsource(draw).encode())
+    return digest.hexdigest()
+
+
+def svg_digest(svg):
+    with open(svg, encoding="utf-8") as picture:
+        m = re.search(r"<dc:description>levels ([0-9a-f]{64})</dc:description>", picture.read())
+    return m[1] if m else None
+
+
 def draw(program, svg):
     import matplotlib
     matplotlib.use("Agg")  # no display; the file name picks the format
@@ -117,7 +137,8 @@ def draw(program, svg):
     axes[0].set_ylim(-0.008, 0.008)
     axes[-1].set_xlabel("x (log scale)")
     fig.tight_layout()
-    fig.savefig(svg, metadata={"Date": None})
+    # The digest lets a check that has no matplotlib tell that the file is current.
+    fig.savefig(svg, metadata={"Date": None, "Description": f"levels {plot_digest(program)}"})
 
 
 def main():
@@ -125,12 +146,23 @@ def main():
     parser.add_argument("levels", help="the accuracy_levels program")
     parser.add_argument("--check", metavar="README", help="compare the worst errors with this README's table")
     parser.add_argument("--svg", metavar="FILE", help="draw the error of every x into this file")
+    parser.add_argument("--check-svg", metavar="FILE", help="fail unless this picture is drawn from the current levels")
     args = parser.parse_args()
 
+    status = 0
+    if args.check_svg:
+        found, current = svg_digest(args.check_svg), plot_digest(args.levels)
+        if found != current:
+            print(f"{args.check_svg} is not drawn from the current levels (levels {found}, now {current}): "
+                  f"doc/accuracy.py {args.levels} --svg {args.check_svg}", file=sys.stderr)
+            status = 1
+        else:
+            print(f"{args.check_svg} is drawn from the current levels and code")
+        if not (args.check or args.svg):
+            return status
     rows = figures(args.levels)
     for name, span, worst, at in rows:
         print(f"{name} (x {span}): worst error {worst} at x = {at}".replace("`", ""))
-    status = 0
     if args.check:
         published = readme_rows(args.check)
         if published != rows:
