@@ -20,12 +20,14 @@
 //   is no failure.
 // - Leftovers: each run holds an exclusive flock on its temporary file
 //   until the rename. A later run removes a file of a temporary name only
-//   when it has proven it a killed run's: opened for writing (an exclusive
-//   flock needs that over NFS) without following a link, without blocking
-//   and, on Linux, without crossing into a file system mounted there (one
-//   that stalls would hang the run); a regular file with one link, owned
-//   by the running user; its lock free; and the name still holding the
-//   file that was locked. Anything else is left alone. A run's file can be
+//   when it has proven it a killed run's: a regular file with one link,
+//   owned by the running user, seen so before it is opened (through an
+//   O_PATH descriptor on Linux) and again once opened for writing (an
+//   exclusive flock needs that over NFS), never through a link, without
+//   blocking and, on Linux, without crossing into a file system mounted
+//   on the name (one that stalls would hang the run); its lock free; and
+//   the name still holding the file that was locked. Anything else is
+//   left alone. A run's file can be
 //   taken for a dead one's only between its creation and its lock, or by a
 //   run that can't see its lock (another mount of the directory through
 //   FUSE, NFS with locks kept on each client): a run that finds its file
@@ -214,15 +216,15 @@ bool still_named(int fd, const char* entry) {
            same_file(held, named);
 }
 
-// Opens `entry` for writing, or -1: never through a symbolic link,
-// without waiting for a FIFO's reader, and on Linux never into a file
-// system mounted on the name (a stalled one would hang the open). Where
-// the kernel lacks openat2 (before Linux 5.6), nothing is opened.
-int open_candidate(const char* entry) {
-    constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Opens `entry` with these flags, or -1: never through a symbolic link
+// and, on Linux, never into a file system mounted on the name (a stalled
+// one would hang the open). Where the kernel lacks openat2 (before Linux
+// 5.6), nothing is opened.
+int open_candidate(const char* entry, int flags) {
+    flags |= O_NOFOLLOW | O_CLOEXEC;
 #if defined(__linux__) && defined(SYS_openat2)
     open_how how = {};
-    how.flags = flags;
+    how.flags = static_cast<unsigned>(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     return static_cast<int>(syscall(SYS_openat2, directory, entry, &how, sizeof how));
 #else
@@ -230,16 +232,40 @@ int open_candidate(const char* entry) {
 #endif
 }
 
-// Removes `entry` if it is proven a killed run's temporary file: its own
-// file alone, its lock free, and the name still holding the file that
-// was locked.
+// What `entry` is, looked at without opening it for reading or writing
+// (a FIFO's reader would see a writer come and go): false when that can't
+// be seen.
+bool look_at(const char* entry, struct stat& seen) {
+#if defined(__linux__) && defined(O_PATH)
+    const int fd = open_candidate(entry, O_PATH);
+    if (fd < 0) {
+        return false;
+    }
+    const bool looked = fstat(fd, &seen) == 0;
+    close(fd);
+    return looked;
+#else
+    return fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) == 0;
+#endif
+}
+
+// Removes `entry` if it is proven a killed run's temporary file: seen to
+// be its own file alone before it is opened, the same file once opened
+// for writing (an exclusive flock needs that over NFS; it needs no read
+// bit) without waiting on a FIFO, its lock free, and the name still
+// holding the file that was locked.
 void remove_if_left_over(const char* entry) {
-    const int fd = open_candidate(entry);
+    struct stat seen = {};
+    if (!look_at(entry, seen) || !own_file_alone(seen)) {
+        return;
+    }
+    const int fd = open_candidate(entry, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return;
     }
     struct stat st = {};
-    if (fstat(fd, &st) == 0 && own_file_alone(st) && flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, entry)) {
+    if (fstat(fd, &st) == 0 && same_file(st, seen) && own_file_alone(st) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        still_named(fd, entry)) {
         unlinkat(directory, entry, 0);
     }
     close(fd);

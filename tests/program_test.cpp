@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -816,11 +817,20 @@ bool open_by_some_process(const fs::path& file) {
     return false;
 }
 
-// A leftover whose name is given to a new file after the run has opened
-// it and before it takes its lock (strace holds the lock back): the run
-// locks the file it opened, finds the name no longer holds it, and leaves
-// the new file alone.
-TEST(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
+// A leftover whose name is given to a new file while the run is held:
+// after it has looked at the leftover and before it opens it for writing
+// (strace holds the return of that look), or after it has opened it and
+// before it takes its lock. The run finds that the file it opened is not
+// the one it saw, or that the name no longer holds the file it locked,
+// and leaves the new file alone.
+struct RenamedOverCase {
+    const char* name;
+    const char* hold;  // a strace injection
+};
+
+class LeftoverRenamedOver : public testing::TestWithParam<RenamedOverCase> {};
+
+TEST_P(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
     if (!testsupport::on_path("strace")) {
         GTEST_SKIP() << "strace is not installed";
     }
@@ -830,7 +840,7 @@ TEST(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
     ProcessResult r;
     std::thread run([&] {
         r = testsupport::run_process(
-            strace_injecting({"flock:delay_enter=1000000:when=1"}, {LOGTABLE_EXE, "2048", "65535"}), dir.path());
+            strace_injecting({GetParam().hold}, {LOGTABLE_EXE, "2048", "65535"}), dir.path());
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!open_by_some_process(leftover) && std::chrono::steady_clock::now() < deadline) {
@@ -841,6 +851,27 @@ TEST(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
     run.join();
     EXPECT_EQ(r.exit_status, 0) << r.out;
     EXPECT_TRUE(fs::exists(leftover) && testsupport::read_file(leftover) == kEarlier) << "the new file was removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, LeftoverRenamedOver,
+                         testing::Values(RenamedOverCase{"between_its_look_and_its_open", "openat2:delay_exit=1000000:when=1"},
+                                         RenamedOverCase{"between_its_open_and_its_lock", "flock:delay_enter=1000000:when=1"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A FIFO at a temporary name, with a reader: the run does not open it,
+// so the reader sees no writer come and go.
+TEST(FifoAtATemporaryName, IsNotOpened) {
+    ScratchDir dir;
+    const fs::path fifo = dir.path() / ".logarithm.txt.0123456789abcdef";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    pollfd seen = {reader, POLLIN, 0};
+    const int events = poll(&seen, 1, 0);
+    close(reader);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(events, 0) << "a writer opened and closed the FIFO (revents " << seen.revents << ")";
 }
 
 // Another user's file of a temporary name is not the running user's
