@@ -846,6 +846,9 @@ TEST_P(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
     while (!open_by_some_process(leftover) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The leftover moved aside, not replaced: it keeps its one link, and
+    // still looks like a leftover to a run that looked at it.
+    fs::rename(leftover, dir.path() / "moved");
     testsupport::write_file(dir.path() / "new", kEarlier);
     fs::rename(dir.path() / "new", leftover);
     run.join();
