@@ -117,9 +117,12 @@ ProcessResult run_windows_injecting_fsync(const Program& program, const fs::path
 }
 
 // The native program under strace, acting on its fsync calls the same way.
+// LeakSanitizer can't work under ptrace: a sanitized program must not try
+// at its exit.
 ProcessResult run_native_injecting_fsync(const Program& program, const fs::path& dir, const std::string& inject,
                                          const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"strace", "-o", "/dev/null", "-e", "inject=fsync:" + inject, program.native};
+    std::vector<std::string> argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null",
+                                     "-e", "inject=fsync:" + inject, program.native};
     argv.insert(argv.end(), args.begin(), args.end());
     return testsupport::run_process(argv, dir);
 }
