@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "logtable/meter.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace logtable {
 namespace {
@@ -14,7 +17,24 @@ std::int64_t share(std::int64_t distance, unsigned shift) {
     return distance < 0 ? -part : part;
 }
 
+// The cells whose top a level reaches: the whole steps from the floor up
+// to it, at most all of them.
+int cells_reached(std::int16_t level) {
+    const int above_floor = level - meter_bar_floor;
+    return above_floor < 0 ? 0 : std::min(above_floor / meter_bar_step, meter_bar_cells);
+}
+
 }  // namespace
+
+std::string meter_bar(std::int16_t level, std::int16_t peak) {
+    std::string bar(static_cast<std::size_t>(cells_reached(level)), '=');
+    bar.resize(meter_bar_cells, ' ');
+    const int mark = cells_reached(peak);
+    if (mark > 0) {
+        bar[static_cast<std::size_t>(mark - 1)] = '|';
+    }
+    return bar;
+}
 
 std::int16_t update(PeakHold& peak, std::int16_t level) {
     if (level >= peak.level) {

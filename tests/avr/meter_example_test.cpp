@@ -120,22 +120,6 @@ constexpr std::uint16_t hold_ticks = 100;
 constexpr std::uint16_t fall_per_tick = 30;
 constexpr std::uint8_t rms_shift = 10;
 
-std::string bar(std::int16_t level, std::int16_t peak) {
-    const auto cells = [](std::int16_t l) {
-        int n = 0;
-        while (n < 40 && l >= -60 * 256 + 384 * (n + 1)) {
-            ++n;
-        }
-        return n;
-    };
-    std::string cells_shown(40, ' ');
-    std::fill_n(cells_shown.begin(), cells(level), '=');
-    if (cells(peak) > 0) {
-        cells_shown[static_cast<std::size_t>(cells(peak) - 1)] = '|';
-    }
-    return cells_shown;
-}
-
 std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, const logtable::LookupTables& tables) {
     logtable::MeanSquare mean_square{0, rms_shift};
     logtable::PeakHold peak{INT16_MIN, 0, hold_ticks, fall_per_tick};
@@ -154,7 +138,7 @@ std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, co
             if (++ticks == line_ticks) {
                 ticks = 0;
                 const std::int16_t rms = logtable::log10power(tables, mean_square.value);
-                lines.push_back("[" + bar(rms, shown) + "] " + logtable::log10text(rms).chars.data() + " dB RMS, " +
+                lines.push_back("[" + logtable::meter_bar(rms, shown) + "] " + logtable::log10text(rms).chars.data() + " dB RMS, " +
                                 logtable::log10text(shown).chars.data() + " dB peak");
             }
         }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// meter_bar (firmware/avr-gcc) on a simulated ATmega328P and ATtiny4313:
-// the bar of each case of meter_bar_cases.h, against the bar that
-// meter_bar.h describes for the case's cells lit and mark. Skipped where
-// avr-gcc or simavr is missing.
+// meter_bar (firmware/avr-gcc) on a simulated ATmega328P and ATtiny4313,
+// and its host model: the bar of each case of meter_bar_cases.h, against
+// the bar that meter_bar.h describes for the case's cells lit and mark.
+// The simulated cases skip where avr-gcc or simavr is missing.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logtable/meter.hpp"
 #include "meter_bar_cases.h"
 #include "simulation.hpp"
 
@@ -24,13 +25,24 @@ struct Part {
 // cells lit, ' ' in the rest, and '|' in the cell of the mark.
 constexpr std::size_t bar_cells = 40;
 
-std::string described_bar(const meter_bar_case& test) {
+std::string described_cells(const meter_bar_case& test) {
     std::string cells(bar_cells, ' ');
     cells.replace(0, test.lit, test.lit, '=');
     if (test.mark != 0) {
         cells[test.mark - 1u] = '|';
     }
-    return "[" + cells + "]";
+    return cells;
+}
+
+std::string described_bar(const meter_bar_case& test) { return "[" + described_cells(test) + "]"; }
+
+// The host model (logtable/meter.hpp), which the meter examples' test
+// holds the whole meters to, on the same cases.
+TEST(MeterBarModel, EachCaseShowsTheCellsItReachesAndThePeaksMark) {
+    for (const meter_bar_case& test : meter_bar_cases) {
+        EXPECT_EQ(logtable::meter_bar(test.level, test.peak), described_cells(test))
+            << "level " << test.level << ", peak " << test.peak;
+    }
 }
 
 class SimulatedBar : public testing::TestWithParam<Part> {};

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The meter helpers of firmware/avr-gcc (meter_peak, meter_smooth,
-// meter_rms) computed on the host, result for result, so that a meter's
+// meter_rms, meter_bar) computed on the host, result for result, so that a meter's
 // arithmetic on levels can be tested on a PC. Levels are 8.8 dB, as the
 // lookup gives them.
 #ifndef LOGTABLE_METER_HPP
 #define LOGTABLE_METER_HPP
 
 #include <cstdint>
+#include <string>
 
 namespace logtable {
 
@@ -41,6 +42,16 @@ struct MeanSquare {
 };
 
 void update(MeanSquare& mean_square, std::int16_t sample);
+
+// The bar of meter_bar: meter_bar_cells cells of meter_bar_step units
+// (1.5 dB) from meter_bar_floor (-60 dB) up to 0 dB; '=' in the cells whose
+// top the level reaches, '|' in the highest cell whose top the peak
+// reaches, ' ' in the rest.
+inline constexpr int meter_bar_cells = 40;
+inline constexpr int meter_bar_step = 384;
+inline constexpr int meter_bar_floor = -60 * 256;
+
+std::string meter_bar(std::int16_t level, std::int16_t peak);
 
 }  // namespace logtable
 
