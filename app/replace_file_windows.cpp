@@ -15,8 +15,11 @@
 //   neither a directory nor a reparse point, and its final path the
 //   directory's with the name (Wine opens a symbolic link's target, whose
 //   path then differs). It is then deleted through the handle that proved
-//   it. Anything else is left alone. The owner is not checked: that would
-//   need a library beyond the two the program imports. Runs that don't
+//   it. Anything else is left alone. Its owner must be the running user
+//   (or the owner the user's new files get): the calls that tell are in
+//   advapi32.dll, which is loaded only when a candidate is found, so that
+//   the program imports no more than KERNEL32.dll and msvcrt.dll. Runs
+//   that don't
 //   share their open files (Wine in two prefixes, Wine beside the native
 //   program) can take a live run's file for a dead one's; that run then
 //   fails its rename, since no other run takes the same name.
@@ -33,6 +36,7 @@
 // - A failure before the rename deletes the file through its handle.
 #define _CRT_RAND_S  // rand_s, from msvcrt.dll
 #include <windows.h>
+#include <aclapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -90,9 +94,65 @@ bool opened_as_named(HANDLE file, const char* directory, const char* entry) {
            std::strcmp(path + dir_length + (at_root ? 0 : 1), entry) == 0;
 }
 
+// A function of advapi32.dll by name, as type F; null when missing.
+template <typename F>
+F advapi32_function(HMODULE advapi32, const char* name) {
+    // Through void (*)(): a cast that says the type is known.
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(advapi32, name)));
+}
+
+// The running user and the owner that the user's new files get, read
+// once, with the call that reads a file's owner and the one that compares.
+struct Owners {
+    alignas(8) char user[256] = {};   // TOKEN_USER
+    alignas(8) char owner[256] = {};  // TOKEN_OWNER
+    decltype(&GetSecurityInfo) security_info = nullptr;
+    decltype(&EqualSid) equal_sid = nullptr;
+};
+
+bool read_owners(Owners& owners) {
+    const HMODULE advapi32 = LoadLibraryA("advapi32.dll");
+    if (advapi32 == nullptr) {
+        return false;
+    }
+    const auto open_token = advapi32_function<decltype(&OpenProcessToken)>(advapi32, "OpenProcessToken");
+    const auto token_information = advapi32_function<decltype(&GetTokenInformation)>(advapi32, "GetTokenInformation");
+    owners.security_info = advapi32_function<decltype(&GetSecurityInfo)>(advapi32, "GetSecurityInfo");
+    owners.equal_sid = advapi32_function<decltype(&EqualSid)>(advapi32, "EqualSid");
+    HANDLE token = nullptr;
+    if (open_token == nullptr || token_information == nullptr || owners.security_info == nullptr ||
+        owners.equal_sid == nullptr || open_token(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) {
+        return false;
+    }
+    DWORD size = 0;
+    const bool read = token_information(token, TokenUser, owners.user, sizeof owners.user, &size) != 0 &&
+                      token_information(token, TokenOwner, owners.owner, sizeof owners.owner, &size) != 0;
+    CloseHandle(token);
+    return read;
+}
+
+// True when the file open on `file` is owned by the running user.
+bool owned_by_running_user(HANDLE file) {
+    static Owners owners;
+    static const bool known = read_owners(owners);
+    if (!known) {
+        return false;
+    }
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (owners.security_info(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                             &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool own = owners.equal_sid(owner, reinterpret_cast<TOKEN_USER*>(owners.user)->User.Sid) != 0 ||
+                     owners.equal_sid(owner, reinterpret_cast<TOKEN_OWNER*>(owners.owner)->Owner) != 0;
+    LocalFree(descriptor);
+    return own;
+}
+
 // Deletes `entry` if it is proven a dead run's temporary file.
 void remove_if_left_over(const char* entry, const char* directory) {
-    const HANDLE file = CreateFileA(entry, DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+    const HANDLE file = CreateFileA(entry, DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return;
@@ -100,7 +160,7 @@ void remove_if_left_over(const char* entry, const char* directory) {
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(file, &info) != 0 && info.nNumberOfLinks == 1 &&
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-        opened_as_named(file, directory, entry)) {
+        opened_as_named(file, directory, entry) && owned_by_running_user(file)) {
         delete_on_close(file);
     }
     CloseHandle(file);

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
@@ -426,6 +427,31 @@ TEST_P(WindowsProgram, PlantedLinksAndTheirTargetsAreLeftAlone) {
             << target.filename() << " is gone or changed";
     }
 }
+
+// Another user's file at a temporary name, in a sticky directory where
+// root may delete it: root's run under Wine leaves it, as it is not a file
+// the running user's runs could have left.
+class RootOnlyWindowsLeftover : public testing::TestWithParam<Program> {};
+
+TEST_P(RootOnlyWindowsLeftover, OfAnotherUserIsLeftAlone) {
+    if (const std::string why = missing_windows_build(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root: the file belongs to another user";
+    }
+    const Program& program = GetParam();
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const fs::path planted = dir.path() / (std::string(".") + program.output + ".0123456789abcdef");
+    testsupport::write_file(planted, kEarlier);
+    ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+    const ProcessResult windows = run_windows(program, dir.path(), {"2048", "65535"});
+    EXPECT_EQ(windows.exit_status, 0);
+    EXPECT_TRUE(fs::exists(planted) && testsupport::read_file(planted) == kEarlier) << "another user's file was removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RootOnlyWindowsLeftover, testing::ValuesIn(kPrograms), program_name);
 
 // A run held in its FlushFileBuffers (strace delays its first fsync)
 // while another run goes from start to end, clearing leftovers as it
