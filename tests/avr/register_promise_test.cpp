@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Reading a routine's register promise from the table of its README, which
-// the simulated tests hold every call to.
+// the simulated tests hold every call to; and the avr-gcc README's account
+// of the same routines, which must allow what each form changes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
+#include "readme_figures.hpp"
 #include "register_promise.hpp"
 
 namespace {
@@ -64,6 +68,47 @@ TEST(RegisterPromise, KeepsAllOthersAndReadsTheSameAndR1) {
     EXPECT_FALSE(avrtest::register_promise(readme, "other.asm").found);
     EXPECT_EQ(avrtest::promise_defines(tiny),
               (std::vector<std::string>{"LT_KEEP=0xFCE3FFFF", "LT_R1_ZERO=0"}));
+}
+
+// The registers that firmware/avr-gcc/README.md lets the routine of a
+// section change: its sentence "It changes ... and SREG", across lines.
+std::uint32_t gcc_readme_changes(const std::string& readme, const std::string& heading) {
+    std::istringstream in(readme);
+    std::string text;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) {
+            inside = line == heading;
+        } else if (inside) {
+            text += line + " ";
+        }
+    }
+    const std::size_t from = text.find("It changes ");
+    const std::size_t to = text.find(" and SREG", from);
+    return from == std::string::npos || to == std::string::npos ? 0 : avrtest::registers_named(text.substr(from, to - from));
+}
+
+// The .S forms run the instructions of the avra forms, so every register
+// that a form's table lets it change is one that the avr-gcc README names.
+TEST(RegisterPromise, TheAvrGccReadmeNamesWhatEachFormChanges) {
+    struct Routine {
+        const char* heading;
+        const char* forms[2];
+    };
+    const Routine routines[] = {{"## The routine", {"log10lookup.asm", "log10lookup_tiny.asm"}},
+                                {"## The precise level", {"log10precise.asm", "log10precise_tiny.asm"}},
+                                {"## The level of a power", {"log10power.asm", "log10power_tiny.asm"}}};
+    const std::string readme = avrtest::readme("firmware/avr-gcc/README.md");
+    for (const Routine& routine : routines) {
+        const std::uint32_t named = gcc_readme_changes(readme, routine.heading);
+        ASSERT_NE(named, 0U) << "no \"It changes ... and SREG\" under " << routine.heading;
+        for (const char* form : routine.forms) {
+            const std::uint32_t changed = avrtest::promise_of(form).changed;
+            EXPECT_EQ(changed & ~named, 0U) << form << " changes " << avrtest::register_list(changed & ~named)
+                                            << ", which firmware/avr-gcc/README.md does not name under "
+                                            << routine.heading;
+        }
+    }
 }
 
 }  // namespace
