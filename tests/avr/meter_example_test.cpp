@@ -113,16 +113,33 @@ std::optional<logtable::TableParams> pair_of(const std::vector<std::string>& scr
 
 std::string program_dir(const char* exe) { return std::filesystem::path(exe).parent_path().string(); }
 
-// The meter of app.c and of the Meter sketch, on the host.
-constexpr int tick_samples = 96;
-constexpr int line_ticks = 10;
-constexpr std::uint16_t hold_ticks = 100;
-constexpr std::uint16_t fall_per_tick = 30;
-constexpr std::uint8_t rms_shift = 10;
+// The meter's parameters, as app.c defines them (the Meter sketch has the
+// same, or its lines would not be the host meter's).
+struct MeterParameters {
+    int tick_samples = 0;
+    int line_ticks = 0;
+    std::uint16_t hold_ticks = 0;
+    std::uint16_t fall_per_tick = 0;
+    std::uint8_t rms_shift = 0;
+};
 
-std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, const logtable::LookupTables& tables) {
-    logtable::MeanSquare mean_square{0, rms_shift};
-    logtable::PeakHold peak{INT16_MIN, 0, hold_ticks, fall_per_tick};
+MeterParameters app_parameters() {
+    const std::string app = testsupport::read_file(source_dir + "/examples/avr-gcc/app.c");
+    const auto defined = [&app](const char* name) {
+        std::smatch m;
+        const bool found = std::regex_search(app, m, std::regex(std::string("#define ") + name + " ([0-9]+)"));
+        EXPECT_TRUE(found) << "app.c defines no " << name;
+        return found ? std::stoi(m[1].str()) : 0;
+    };
+    return {defined("TICK_SAMPLES"), defined("LINE_TICKS"), static_cast<std::uint16_t>(defined("HOLD_TICKS")),
+            static_cast<std::uint16_t>(defined("FALL_PER_TICK")), static_cast<std::uint8_t>(defined("RMS_SHIFT"))};
+}
+
+// The meter of app.c and of the Meter sketch, on the host.
+std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, const logtable::LookupTables& tables,
+                                     const MeterParameters& meter) {
+    logtable::MeanSquare mean_square{0, meter.rms_shift};
+    logtable::PeakHold peak{INT16_MIN, 0, meter.hold_ticks, meter.fall_per_tick};
     std::uint16_t largest = 0;
     int samples = 0;
     int ticks = 0;
@@ -131,11 +148,11 @@ std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, co
         const int sample = code * 64 - 32768;  // left-adjusted, less mid-scale
         logtable::update(mean_square, static_cast<std::int16_t>(sample));
         largest = std::max(largest, static_cast<std::uint16_t>(std::abs(sample)));
-        if (++samples == tick_samples) {
+        if (++samples == meter.tick_samples) {
             samples = 0;
             const std::int16_t shown = logtable::update(peak, logtable::log10precise(tables, largest));
             largest = 0;
-            if (++ticks == line_ticks) {
+            if (++ticks == meter.line_ticks) {
                 ticks = 0;
                 const std::int16_t rms = logtable::log10power(tables, mean_square.value);
                 lines.push_back("[" + logtable::meter_bar(rms, shown) + "] " + logtable::log10text(rms).chars.data() + " dB RMS, " +
@@ -187,15 +204,16 @@ std::string fixed(double value, int decimals) {
 // a held maximum of 100 ticks (1.0 s) and a fall of 30/256 dB a tick (20
 // dB in 1.73 s), ... an RMS time constant of 1024 samples") against the
 // run's and the meter's.
-void expect_peak_ballistics(const std::string& report, const std::string& readme, bool states_timing) {
+void expect_peak_ballistics(const std::string& report, const std::string& readme, bool states_timing,
+                            const MeterParameters& meter) {
     unsigned long long samples = 0;
     unsigned long long cycles = 0;
     ASSERT_EQ(std::sscanf(report.c_str(), "SAMPLES %llu CYCLES %llu", &samples, &cycles), 2) << report;
     ASSERT_GT(samples, 1u);
     const double rate = static_cast<double>(samples - 1) * 16e6 / static_cast<double>(cycles);
-    const double tick = tick_samples / rate;
-    const double held = hold_ticks * tick;
-    const double fall = std::ceil(20.0 * 256 / fall_per_tick) * tick;
+    const double tick = meter.tick_samples / rate;
+    const double held = meter.hold_ticks * tick;
+    const double fall = std::ceil(20.0 * 256 / meter.fall_per_tick) * tick;
     EXPECT_NEAR(held, 1.0, 0.5) << "held maximum in seconds, at " << rate << " samples a second";
     EXPECT_NEAR(fall, 1.7, 0.3) << "seconds to fall 20 dB, at " << rate << " samples a second";
     if (!states_timing) {
@@ -203,13 +221,13 @@ void expect_peak_ballistics(const std::string& report, const std::string& readme
     }
     EXPECT_EQ(stated(readme, "about ([0-9,]+) samples a second"), fixed(std::round(rate / 100) * 100, 0))
         << "at " << rate << " samples a second";
-    EXPECT_EQ(stated(readme, "a tick of ([0-9]+) samples"), std::to_string(tick_samples));
+    EXPECT_EQ(stated(readme, "a tick of ([0-9]+) samples"), std::to_string(meter.tick_samples));
     EXPECT_EQ(stated(readme, "\\(about ([0-9]+) ticks a second\\)"), fixed(1 / tick, 0));
-    EXPECT_EQ(stated(readme, "a held maximum of ([0-9]+) ticks"), std::to_string(hold_ticks));
+    EXPECT_EQ(stated(readme, "a held maximum of ([0-9]+) ticks"), std::to_string(meter.hold_ticks));
     EXPECT_EQ(stated(readme, "a held maximum of [0-9]+ ticks \\(([0-9.]+) s\\)"), fixed(held, 1));
-    EXPECT_EQ(stated(readme, "a fall of ([0-9]+)/256 dB a tick"), std::to_string(fall_per_tick));
+    EXPECT_EQ(stated(readme, "a fall of ([0-9]+)/256 dB a tick"), std::to_string(meter.fall_per_tick));
     EXPECT_EQ(stated(readme, "\\(20 dB in ([0-9.]+) s\\)"), fixed(fall, 2));
-    EXPECT_EQ(stated(readme, "RMS time constant of ([0-9]+) samples"), std::to_string(1 << rms_shift));
+    EXPECT_EQ(stated(readme, "RMS time constant of ([0-9]+) samples"), std::to_string(1 << meter.rms_shift));
 }
 
 class MeterExampleRun : public testing::TestWithParam<MeterExample> {};
@@ -262,8 +280,9 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     if (example.sends == Sends::meter) {
         const std::optional<std::vector<std::uint16_t>> codes = avrtest::fed_signal(fed_parts(script));
         ASSERT_TRUE(codes) << "no signal on the lines' adc_feed";
-        EXPECT_EQ(sent, meter_lines(*codes, tables)) << "the lines of the host model of the meter";
-        expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")), readme, example.states_timing);
+        const MeterParameters meter = app_parameters();
+        EXPECT_EQ(sent, meter_lines(*codes, tables, meter)) << "the lines of the host model of the meter";
+        expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")), readme, example.states_timing, meter);
         return;
     }
     for (const std::string& line : sent) {
