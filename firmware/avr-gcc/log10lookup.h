@@ -13,7 +13,8 @@
 extern "C" {
 #endif
 
-/* x above log10rr2 (dbmax) is read as log10rr2. 0xFF00 is -1 dB. */
+/* x above log10rr2 (dbmax) is read as log10rr2. 0xFF00 is -1 dB. x = 0
+ * gives -32768, the floor of every routine (METER_FLOOR, meter_offset.h). */
 int16_t log10lookup(uint16_t x);
 
 #ifdef __cplusplus

@@ -15,8 +15,9 @@
 extern "C" {
 #endif
 
-/* p = 0 gives -32768, below every level; any other p its level, p above
- * dbmax^2 included (firmware/avr/README.md gives the error). */
+/* p = 0 gives -32768 (METER_FLOOR, meter_offset.h), below every level;
+ * any other p its level, p above dbmax^2 included (firmware/avr/README.md
+ * gives the error). */
 int16_t log10power(uint32_t p);
 
 #ifdef __cplusplus

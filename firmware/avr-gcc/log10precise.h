@@ -14,7 +14,8 @@
 extern "C" {
 #endif
 
-/* x = 0 gives -32768. x above 256 * (log10rr2 / 256) + 255, beyond the end
+/* x = 0 gives -32768, the floor of every routine (METER_FLOOR,
+ * meter_offset.h). x above 256 * (log10rr2 / 256) + 255, beyond the end
  * of table 2, is read as that x. 0xFF00 is -1 dB. */
 int16_t log10precise(uint16_t x);
 

@@ -4,9 +4,11 @@
  * it there and no 32-bit arithmetic is needed. */
 #include "meter_peak.h"
 
+#include "meter_offset.h"
+
 void meter_peak_init(struct meter_peak *peak, uint16_t hold_ticks, uint16_t fall_per_tick)
 {
-    peak->level = INT16_MIN;
+    peak->level = METER_FLOOR;
     peak->hold_left = 0;
     peak->hold_ticks = hold_ticks;
     peak->fall_per_tick = fall_per_tick;

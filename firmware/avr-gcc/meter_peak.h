@@ -24,7 +24,7 @@ struct meter_peak {
     uint16_t fall_per_tick;
 };
 
-/* Starts at -128 dB (-32768), which any level replaces. */
+/* Starts at METER_FLOOR (-32768, meter_offset.h), which any level replaces. */
 void meter_peak_init(struct meter_peak *peak, uint16_t hold_ticks, uint16_t fall_per_tick);
 
 /* One tick with the tick's level; returns the peak shown. */

@@ -30,7 +30,7 @@ void meter_rms_init(struct meter_rms *rms, uint8_t shift);
 void meter_rms_update(struct meter_rms *rms, int16_t sample);
 
 /* The level of the RMS in 8.8 dB, db0 that of logarithm.h: log10power of
- * the mean square (-32768 for silence). */
+ * the mean square (METER_FLOOR of meter_offset.h, -32768, for silence). */
 int16_t meter_rms_level(const struct meter_rms *rms);
 
 #ifdef __cplusplus

@@ -5,6 +5,8 @@
  * arithmetic is needed. */
 #include "meter_smooth.h"
 
+#include "meter_offset.h"
+
 void meter_smooth_init(struct meter_smooth *smooth, int16_t level, uint8_t attack_shift, uint8_t release_shift)
 {
     smooth->level = level;
@@ -20,6 +22,11 @@ static uint16_t share(uint16_t distance, uint8_t shift)
 
 int16_t meter_smooth_update(struct meter_smooth *smooth, int16_t level)
 {
+    /* Silence has no level to pass through on the way to or from it. */
+    if (level == METER_FLOOR || smooth->level == METER_FLOOR) {
+        smooth->level = level;
+        return level;
+    }
     const uint16_t from = (uint16_t)smooth->level;
     if (level > smooth->level) {
         smooth->level = (int16_t)(from + share((uint16_t)level - from, smooth->attack_shift));

@@ -5,7 +5,9 @@
  * above it, and by 1/2^release_shift when below, the step rounded away
  * from zero, so that a steady level is reached exactly. A shift of 0
  * follows at once; each further shift doubles the time constant, about
- * 2^shift updates. Build meter_smooth.c with the program.
+ * 2^shift updates. To or from METER_FLOOR, the level of silence
+ * (meter_offset.h), it moves at once, inventing no level between. Build
+ * meter_smooth.c with the program.
  */
 #ifndef METER_SMOOTH_H
 #define METER_SMOOTH_H

@@ -5,7 +5,8 @@
 ; neighbouring entries.
 ;
 ; In:    r25:r24  x, unsigned, 0..log10rr2 (a larger x is read as log10rr2)
-; Out:   r25:r24  level, signed 8.8 dB (256 units per dB)
+; Out:   r25:r24  level, signed 8.8 dB (256 units per dB); x = 0, which
+;                 has no level, gives the floor -32768, below every level
 ; Uses:  r0, r18, r19, r20, r21, r30, r31 (Z); r1 is zero again on return.
 ;        No other register, no RAM beyond the return address, no flags kept.
 ;        Without the multiplier (LK_SHIFT_ADD): r18, r19, r20, r21, r30,
@@ -62,6 +63,8 @@ lk_pick:
 	ldi	r18, high(log10rr0)
 	cpc	r25, r18
 	brsh	lk_above0
+	tst	r24
+	breq	lk_zero
 
 	; Table 0, x < log10rr0: entry x >> 1 lies at byte offset x & 0xFE,
 	; the fraction is bit 0, scaled to bit 7.
@@ -80,6 +83,13 @@ lk_pick:
 	ror	r20
 .endif
 	rjmp	lk_interpolate
+
+lk_zero:
+	; The entry at x = 0 stands for x = 0.5, so that x = 1 interpolates
+	; to its level; x = 0 itself gets the floor that the other routines
+	; give to silence. r24 is already 0.
+	ldi	r25, 0x80
+	ret
 
 lk_above0:
 	cpi	r24, low(log10rr1)

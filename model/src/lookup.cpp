@@ -32,6 +32,9 @@ LookupPoint lookup_point(const TableParams& params, std::uint16_t x) {
 }
 
 std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x) {
+    if (x == 0) {
+        return level_floor;
+    }
     const LookupPoint p = lookup_point(tables.params, x);
     const std::vector<std::int16_t>& entries = tables.entries[static_cast<std::size_t>(p.table)];
     const int e0 = entries[static_cast<std::size_t>(p.index)];

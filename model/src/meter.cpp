@@ -50,6 +50,10 @@ std::int16_t update(PeakHold& peak, std::int16_t level) {
 }
 
 std::int16_t update(Smoothing& smooth, std::int16_t level) {
+    if (level == level_floor || smooth.level == level_floor) {
+        smooth.level = level;
+        return level;
+    }
     const std::int64_t distance = std::int64_t{level} - smooth.level;
     const unsigned shift = distance > 0 ? smooth.attack_shift : smooth.release_shift;
     smooth.level = static_cast<std::int16_t>(smooth.level + share(distance, shift));
@@ -60,6 +64,14 @@ void update(MeanSquare& mean_square, std::int16_t sample) {
     const std::int64_t square = std::int64_t{sample} * sample;
     const std::int64_t distance = square - mean_square.value;
     mean_square.value = static_cast<std::uint32_t>(mean_square.value + share(distance, mean_square.shift));
+}
+
+std::int16_t offset_level(std::int16_t level, std::int16_t offset) {
+    if (level == level_floor) {
+        return level_floor;
+    }
+    const std::int32_t sum = std::int32_t{level} + offset;
+    return static_cast<std::int16_t>(sum > INT16_MAX ? INT16_MAX : sum < -INT16_MAX ? -INT16_MAX : sum);
 }
 
 }  // namespace logtable

@@ -3,7 +3,7 @@
  * part that simavr models with a USART and Timer 1: every case of
  * meter_sequences.h in turn, its sequence through its helper, and on the
  * USART (usart_lines.h) one line a value, in hex:
- *   "LLLL"            the peak or the smoothed level
+ *   "LLLL"            the peak, the smoothed level or the offset level
  *   "MMMMMMMM LLLL"   the mean square and its level (meter_rms_level)
  * then, for each case, "CASE NN FFFF MMMM" with the fewest and most cycles
  * of an update (rcall and ret included), and for the mean square " FFFF
@@ -13,6 +13,7 @@
 #include <avr/io.h>
 #include <stdint.h>
 
+#include "meter_offset.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
 #include "meter_sequences.h"
@@ -43,7 +44,16 @@
         return (uint16_t)(end - start - 2);                                                           \
     }
 
+/* meter_offset is inline; this gives it a call of the same shape as the
+ * others, the offset behind the pointer. */
+int16_t offset_by(const int16_t *offset, int16_t level) __attribute__((noinline));
+int16_t offset_by(const int16_t *offset, int16_t level)
+{
+    return meter_offset(level, *offset);
+}
+
 TIMED_CALL(timed_peak, meter_peak_update)
+TIMED_CALL(timed_offset, offset_by)
 TIMED_CALL(timed_smooth, meter_smooth_update)
 TIMED_CALL(timed_rms_update, meter_rms_update)
 TIMED_CALL(timed_rms_level, meter_rms_level)
@@ -80,6 +90,7 @@ static void run_case(uint8_t number)
     meter_peak_init(&peak, test.first, test.second);
     meter_smooth_init(&smooth, INT16_MIN, (uint8_t)test.first, (uint8_t)test.second);
     meter_rms_init(&rms, (uint8_t)test.first);
+    const int16_t offset = (int16_t)test.first;
 
     int16_t value;
     while (meter_next(&signal, &value)) {
@@ -89,6 +100,9 @@ static void run_case(uint8_t number)
             put_hex((uint16_t)out, 4);
         } else if (test.helper == METER_SMOOTH) {
             count(&update, timed_smooth(&smooth, value, &out));
+            put_hex((uint16_t)out, 4);
+        } else if (test.helper == METER_OFFSET) {
+            count(&update, timed_offset((void *)&offset, value, &out));
             put_hex((uint16_t)out, 4);
         } else {
             count(&update, timed_rms_update(&rms, value, &out));

@@ -69,10 +69,11 @@ static const struct meter_segment meter_sample_sequence[] METER_ROM = {
     {0, 0, 0, 0, 0, 0},
 };
 
-enum { METER_PEAK, METER_SMOOTH, METER_RMS };
+enum { METER_PEAK, METER_SMOOTH, METER_RMS, METER_OFFSET };
 
 /* A helper and its settings: hold ticks and fall per tick (peak), attack
- * and release shifts (smoothing), the shift (mean square). */
+ * and release shifts (smoothing), the shift (mean square), the offset as
+ * a uint16_t (offset: the most either way, and -20 dB). */
 struct meter_case {
     uint8_t helper;
     uint16_t first;
@@ -83,6 +84,7 @@ static const struct meter_case meter_cases[] METER_ROM = {
     {METER_PEAK, 100, 30}, {METER_PEAK, 0, 1}, {METER_PEAK, 3, 0xFFFF}, {METER_PEAK, 0xFFFF, 0x200},
     {METER_SMOOTH, 0, 0},  {METER_SMOOTH, 2, 6}, {METER_SMOOTH, 7, 1}, {METER_SMOOTH, 15, 15},
     {METER_RMS, 0, 0},     {METER_RMS, 5, 0},   {METER_RMS, 12, 0},    {METER_RMS, 31, 0},
+    {METER_OFFSET, 0x7FFF, 0}, {METER_OFFSET, 0x8000, 0}, {METER_OFFSET, 0xEC00, 0},
 };
 
 #define METER_CASES (sizeof meter_cases / sizeof meter_cases[0])

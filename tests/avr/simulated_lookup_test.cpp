@@ -41,10 +41,14 @@ struct LookupCosts {
     std::array<int, 3> fewest_cycles;
     int cycles_per_one_bit;
     std::array<int, 3> worst_cycles;  // as published, at t with all bits set
+    int zero_cycles;                  // x = 0, which takes the floor at once
 };
 
-const LookupCosts lookup_mul{{55, 67, 58}, 0, {55, 67, 58}};
-const LookupCosts lookup_shift_add{{53, 89, 114}, 1, {54, 93, 122}};
+// x = 0 takes 22 cycles on both parts: rcall (3), the clamp to log10rr2
+// (7), the choice of table 0 (4), tst and a taken breq (3), ldi (1) and
+// ret (4).
+const LookupCosts lookup_mul{{57, 67, 58}, 0, {57, 67, 58}, 22};
+const LookupCosts lookup_shift_add{{55, 89, 114}, 1, {56, 93, 122}, 22};
 
 const LookupCosts& lookup_costs(const Chip& chip) { return chip.multiplier ? lookup_mul : lookup_shift_add; }
 
@@ -99,7 +103,8 @@ void expect_published_cycles(const Chip& chip, const TableParams& params, const 
         const int all_bits = (1 << seg.fraction_bits) - 1;
         const int t = (x - seg.first_x) & all_bits;
         const auto ones = static_cast<int>(std::bitset<8>(static_cast<unsigned>(t)).count());
-        const int expected = lookup_costs(chip).fewest_cycles[table] + lookup_costs(chip).cycles_per_one_bit * ones;
+        const int expected = s.x == 0 ? lookup_costs(chip).zero_cycles
+                                      : lookup_costs(chip).fewest_cycles[table] + lookup_costs(chip).cycles_per_one_bit * ones;
         if (s.cycles != expected && ++wrong <= 10) {
             ADD_FAILURE() << "x=" << s.x << " (table " << table << ", t=" << t << "): " << s.cycles
                           << " cycles, expected " << expected;
@@ -132,6 +137,10 @@ TEST(LookupCycles, AreTheReadmes) {
                                        double(lookup_shift_add.worst_cycles[table])}))
             << "ATtiny4313, table " << table;
     }
+    const auto zero = avrtest::table_row(readme, "lookup cycles", "0, x = 0");
+    ASSERT_EQ(zero.size(), 4U) << "no row for x = 0 in firmware/avr/README.md";
+    EXPECT_EQ(avrtest::numbers_in(zero[2]), (std::vector<double>{double(lookup_mul.zero_cycles)}));
+    EXPECT_EQ(avrtest::numbers_in(zero[3]), (std::vector<double>{double(lookup_shift_add.zero_cycles)}));
 }
 
 // One simulation a case (the slow part), checked twice: each level against

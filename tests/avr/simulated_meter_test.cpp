@@ -106,7 +106,9 @@ std::vector<std::string> model_lines(const meter_case& test, const logtable::Loo
     logtable::PeakHold peak{INT16_MIN, 0, test.first, test.second};
     logtable::Smoothing smooth{INT16_MIN, static_cast<std::uint8_t>(test.first), static_cast<std::uint8_t>(test.second)};
     for (std::int16_t level : values_of(meter_level_sequence)) {
-        const std::int16_t out = test.helper == METER_PEAK ? logtable::update(peak, level) : logtable::update(smooth, level);
+        const std::int16_t out = test.helper == METER_PEAK     ? logtable::update(peak, level)
+                                 : test.helper == METER_SMOOTH ? logtable::update(smooth, level)
+                                                               : logtable::offset_level(level, static_cast<std::int16_t>(test.first));
         std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(static_cast<std::uint16_t>(out)));
         lines.emplace_back(text);
     }

@@ -14,6 +14,10 @@
 
 namespace logtable {
 
+// The level every routine gives where there is none, for x = 0 and p = 0
+// (silence): -32768, below every level of an x or p from 1 up.
+inline constexpr std::int16_t level_floor = INT16_MIN;
+
 // What the routine reads: the parameters that the file publishes and the
 // entries of its three tables.
 struct LookupTables {
@@ -33,7 +37,8 @@ struct LookupPoint {
 
 LookupPoint lookup_point(const TableParams& params, std::uint16_t x);
 
-// The level, interpolated between entry index and the next one.
+// The level, interpolated between entry index and the next one; x = 0
+// gives level_floor (its entry stands for x = 0.5 and serves x = 1).
 std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x);
 
 // The same for one x, making the tables first (some 360 logarithms): for

@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The meter helpers of firmware/avr-gcc (meter_peak, meter_smooth,
-// meter_rms, meter_bar) computed on the host, result for result, so that a meter's
-// arithmetic on levels can be tested on a PC. Levels are 8.8 dB, as the
-// lookup gives them.
+// meter_rms, meter_bar, meter_offset) computed on the host, result for
+// result, so that a meter's arithmetic on levels can be tested on a PC.
+// Levels are 8.8 dB, as the lookup gives them, with level_floor
+// (lookup.hpp) for silence.
 #ifndef LOGTABLE_METER_HPP
 #define LOGTABLE_METER_HPP
 
 #include <cstdint>
 #include <string>
 
+#include "logtable/lookup.hpp"
+
 namespace logtable {
 
 // The held peak: a level at or above it replaces it and is held for
 // hold_ticks ticks; then it falls by fall_per_tick a tick, down to the
-// tick's level at most. It starts at -32768.
+// tick's level at most. It starts at the floor.
 struct PeakHold {
-    std::int16_t level = INT16_MIN;
+    std::int16_t level = level_floor;
     std::uint16_t hold_left = 0;
     std::uint16_t hold_ticks = 0;
     std::uint16_t fall_per_tick = 0;
@@ -25,7 +28,8 @@ std::int16_t update(PeakHold& peak, std::int16_t level);
 
 // Attack and release: the smoothed level moves toward the new one by
 // (new - old) / 2^shift, rounded away from zero, with attack_shift when
-// the new level is above, release_shift otherwise.
+// the new level is above, release_shift otherwise. To or from the floor
+// it moves at once: silence has no level to pass through.
 struct Smoothing {
     std::int16_t level = 0;
     std::uint8_t attack_shift = 0;
@@ -52,6 +56,10 @@ inline constexpr int meter_bar_step = 384;
 inline constexpr int meter_bar_floor = -60 * 256;
 
 std::string meter_bar(std::int16_t level, std::int16_t peak);
+
+// level + offset, held within -32767..32767 so that it never wraps and a
+// level never becomes the floor; the floor stays the floor.
+std::int16_t offset_level(std::int16_t level, std::int16_t offset);
 
 }  // namespace logtable
 

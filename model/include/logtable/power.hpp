@@ -13,7 +13,7 @@ namespace logtable {
 
 // What log10power gives for p = 0, where the logarithm has none: below
 // every level of a p >= 1 (the lowest, p = 1 with db0 = 65535, is -24660).
-inline constexpr std::int16_t log10power_of_zero = -32768;
+inline constexpr std::int16_t log10power_of_zero = level_floor;
 
 // 10 * log10(p / db0^2) in 8.8 dB, the level of an amplitude whose square
 // is p (firmware/avr/README.md gives its error); p above dbmax^2 gets its

@@ -15,8 +15,8 @@
 
 namespace logtable {
 
-// x = 0 has no level: it gives -32768, below every level.
-inline constexpr std::int16_t precise_level_of_zero = INT16_MIN;
+// x = 0 has no level: it gives the floor, below every level.
+inline constexpr std::int16_t precise_level_of_zero = level_floor;
 
 // The largest x that log10precise reads as itself: the last x before the
 // end of table 2, 256 * floor(dbmax / 256) + 255 (65535 when dbmax is 65280

@@ -24,6 +24,7 @@
 #include "log10precise.h"
 #include "log10text.h"
 #include "meter_bar.h"
+#include "meter_offset.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
 #include "meter_smooth.h"
