@@ -957,8 +957,10 @@ TEST(RootOnlyStalledMountOnALeftover, IsNotEntered) {
 // Held in flock again, while the other run holds the lock between its
 // check and its unlink: the held run's lock fails, and it must take
 // another name, not write into the file that is being removed (its rename,
-// held back, would then fail). Both succeed, and the held run's table is
-// the last.
+// held back, would then fail). Both succeed, each with its own table: the
+// name ends with a whole one. Which run renames last depends on how fast
+// the other run starts, which a loaded machine slows by more than the
+// held run's delays, so the order is not checked.
 struct MeanwhileCase {
     const char* name;
     std::vector<std::string> held_run;   // strace injections
@@ -987,7 +989,8 @@ TEST_P(AnotherRunMeanwhile, BothSucceed) {
     run.join();
     EXPECT_EQ(other.exit_status, 0) << other.out;
     EXPECT_EQ(held.exit_status, 0) << held.out << held.err;
-    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+    const std::string table = testsupport::read_file(out);
+    EXPECT_TRUE(table == fixture("logarithm_2048_65535.txt") || table == fixture("logarithm_65535_1280.txt"));
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
 
@@ -1282,23 +1285,25 @@ TEST(Killed, LeavesTheEarlierFileAndTheNextRunRemovesItsTemporaryFile) {
 // Under a umask that takes the owner's read bit, a killed run's temporary
 // file can't be opened for reading by its owner; the next run opens it
 // for writing, and removes it. As a normal user, whom the mode stops.
+// The runs take the umask from this process, so that setpriv starts the
+// program itself, and strace stays this process's user: a shell or a
+// tracer of the normal user's own could not reach a program where that
+// user may not look (a build in root's 0700 home), which setpriv can.
 TEST(KilledUnderAUmaskWithoutTheOwnersReadBit, TheNextRunRemovesItsTemporaryFile) {
     if (!testsupport::on_path("strace")) {
         GTEST_SKIP() << "strace is not installed";
     }
     ScratchDir dir;
-    const auto with_umask = [](std::vector<std::string> args) {
-        args.insert(args.begin(), {"sh", "-c", "umask 0400 && exec \"$@\"", "sh"});
-        return args;
-    };
+    const mode_t saved = umask(0400);
     const ProcessResult killed = testsupport::run_process(
-        as_normal_user(dir.path(), with_umask(strace({"-o", "/dev/null", "-e", "inject=write:signal=KILL:when=1",
-                                                      LOGTABLE_EXE, "2048", "65535"}))),
+        strace_injecting({"write:signal=KILL:when=1"}, as_normal_user(dir.path(), {LOGTABLE_EXE, "2048", "65535"})),
         dir.path());
-    ASSERT_EQ(killed.term_signal, SIGKILL) << killed.err;
-    ASSERT_EQ(temp_files(dir.path()).size(), 1U);
+    const std::size_t left = temp_files(dir.path()).size();
     const ProcessResult next =
-        testsupport::run_process(as_normal_user(dir.path(), with_umask({LOGTABLE_EXE, "2048", "65535"})), dir.path());
+        testsupport::run_process(as_normal_user(dir.path(), {LOGTABLE_EXE, "2048", "65535"}), dir.path());
+    umask(saved);
+    ASSERT_EQ(killed.term_signal, SIGKILL) << killed.err;
+    ASSERT_EQ(left, 1U);
     EXPECT_EQ(next.exit_status, 0) << next.out;
     EXPECT_EQ(temp_files(dir.path()).size(), 0U);
 }
