@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -42,6 +43,7 @@
 #include "logtable/power.hpp"
 #include "logtable/precise.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -199,11 +201,12 @@ std::string fixed(double value, int decimals) {
 // The held maximum and the 20 dB fall of the peak hold at the sample rate
 // of a run ("SAMPLES N CYCLES C": the conversions and the cycles from the
 // first one's start to the last one's, at 16 MHz), against IEC 60268-18;
-// and, where STATES_TIMING, the figures of its README's sentence ("about
-// 9,500 samples a second, a tick of 96 samples (about 99 ticks a second),
-// a held maximum of 100 ticks (1.0 s) and a fall of 30/256 dB a tick (20
-// dB in 1.73 s), ... an RMS time constant of 1024 samples") against the
-// run's and the meter's.
+// and, where STATES_TIMING, its README's figures: the meter's parameters
+// in the sentence before the table ("a tick of 96 samples, a held maximum
+// of 100 ticks and a fall of 30/256 dB a tick, and an RMS time constant of
+// 1024 samples") against app.c's, and the row of the table after
+// "<!-- meter timing -->" for the avr-gcc installed (rate, ticks a second,
+// hold, fall, RMS time constant) against the run's, to the digits given.
 void expect_peak_ballistics(const std::string& report, const std::string& readme, bool states_timing,
                             const MeterParameters& meter) {
     unsigned long long samples = 0;
@@ -219,15 +222,32 @@ void expect_peak_ballistics(const std::string& report, const std::string& readme
     if (!states_timing) {
         return;
     }
-    EXPECT_EQ(stated(readme, "about ([0-9,]+) samples a second"), fixed(std::round(rate / 100) * 100, 0))
-        << "at " << rate << " samples a second";
     EXPECT_EQ(stated(readme, "a tick of ([0-9]+) samples"), std::to_string(meter.tick_samples));
-    EXPECT_EQ(stated(readme, "\\(about ([0-9]+) ticks a second\\)"), fixed(1 / tick, 0));
     EXPECT_EQ(stated(readme, "a held maximum of ([0-9]+) ticks"), std::to_string(meter.hold_ticks));
-    EXPECT_EQ(stated(readme, "a held maximum of [0-9]+ ticks \\(([0-9.]+) s\\)"), fixed(held, 1));
     EXPECT_EQ(stated(readme, "a fall of ([0-9]+)/256 dB a tick"), std::to_string(meter.fall_per_tick));
-    EXPECT_EQ(stated(readme, "\\(20 dB in ([0-9.]+) s\\)"), fixed(fall, 2));
     EXPECT_EQ(stated(readme, "RMS time constant of ([0-9]+) samples"), std::to_string(1 << meter.rms_shift));
+    const std::string compiler = avrtest::avr_gcc_version();
+    const std::vector<std::string> row = avrtest::table_row(readme, "meter timing", compiler);
+    if (row.empty()) {
+        std::cout << "the README gives no meter timing for avr-gcc " << compiler << ": not compared\n";
+        return;
+    }
+    ASSERT_EQ(row.size(), 6u) << "avr-gcc, rate, ticks, hold, fall, RMS time constant";
+    const struct {
+        const char* what;
+        double measured;
+        int decimals;
+    } figures[] = {{"samples a second", rate, 0},
+                   {"ticks a second", 1 / tick, 1},
+                   {"peak held, s", held, 2},
+                   {"20 dB fall, s", fall, 2},
+                   {"RMS time constant, s", (1 << meter.rms_shift) / rate, 3}};
+    for (std::size_t i = 0; i < std::size(figures); ++i) {
+        const std::vector<double> numbers = avrtest::numbers_in(row[i + 1]);
+        ASSERT_EQ(numbers.size(), 1u) << row[i + 1];
+        EXPECT_EQ(fixed(numbers[0], figures[i].decimals), fixed(figures[i].measured, figures[i].decimals))
+            << figures[i].what << " with avr-gcc " << compiler;
+    }
 }
 
 class MeterExampleRun : public testing::TestWithParam<MeterExample> {};
