@@ -19,8 +19,8 @@
 #define LT_ROUTINE log10lookup
 #endif
 
-#if LT_KEEP & ((1 << 18) | (1 << 24) | (1 << 25))
-#error "guarded_call: r18 holds the time after the call, r25:r24 the routine's inputs"
+#if LT_KEEP & ((1 << 18) | (1 << 20) | (1 << 21) | (1 << 24) | (1 << 25))
+#error "guarded_call: r18 holds the time after the call, r20 and r21 its check, r25:r24 the routine's inputs"
 #endif
 #if LT_R1_ZERO && (LT_KEEP & (1 << 1))
 #error "guarded_call: r1 cannot both be kept and come back zero"
@@ -33,8 +33,8 @@ call_registers:
 	.global	call_ticks
 call_ticks:
 	.skip	1
-	.global	call_stack_written
-call_stack_written:
+	.global	call_failed
+call_failed:
 	.skip	1
 start:
 	.skip	1
@@ -80,6 +80,18 @@ guarded_call:
 	.irp	k, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
 	sts	call_registers + \k, r\k
 	.endr
+#if LT_R1_ZERO
+	mov	r21, r1			/* r21 = 0 when every kept register is back */
+#else
+	clr	r21
+#endif
+	.irp	k, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+	.if	(LT_KEEP >> \k) & 1
+	ldi	r20, 0x40 + \k
+	eor	r20, r\k
+	or	r21, r20
+	.endif
+	.endr
 	lds	r19, start
 	sub	r18, r19
 	sts	call_ticks, r18
@@ -94,7 +106,8 @@ guarded_call:
 	ser	r17
 3:	dec	r16
 	brne	2b
-	sts	call_stack_written, r17
+	or	r17, r21
+	sts	call_failed, r17
 
 	.irp	k, 29, 28, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2
 	pop	r\k

@@ -37,18 +37,20 @@ int16_t guarded_call(uint16_t x);
 extern uint8_t call_ticks;
 uint8_t guarded_empty_ticks(void);
 
-/* r0 to r31 as the routine left them, and not 0 when it wrote below its
- * return address. */
+/* r0 to r31 as the routine left them, and not 0 when a register that
+ * the routine must keep changed or it wrote below its return address. */
 extern uint8_t call_registers[32];
-extern uint8_t call_stack_written;
+extern uint8_t call_failed;
 
 /* The registers of the last call, bit k for rk, that the routine must keep
- * and that did not come back as they went in. */
+ * and that did not come back as they went in (worth asking only when
+ * call_failed is not 0). */
 static inline uint32_t changed_registers(void) {
     uint32_t changed = 0;
-    for (uint8_t k = 0; k < 32; ++k) {
-        if (((uint32_t)LT_KEEP >> k & 1) && call_registers[k] != 0x40 + k) {
-            changed |= (uint32_t)1 << k;
+    uint32_t bit = 1;
+    for (uint8_t k = 0; k < 32; ++k, bit <<= 1) {
+        if ((LT_KEEP & bit) && call_registers[k] != 0x40 + k) {
+            changed |= bit;
         }
     }
     if (LT_R1_ZERO && call_registers[1] != 0) {

@@ -104,9 +104,11 @@ static uint32_t changed;
 
 static void measure(uint16_t x) {
     const int16_t level = guarded_call(x);
-    const uint32_t changed_now = changed_registers();
-    kept += changed_now == 0 && call_stack_written == 0;
-    changed |= changed_now;
+    if (call_failed) {
+        changed |= changed_registers();
+    } else {
+        ++kept;
+    }
     put_hex(x, 4);
     put(' ');
     put_hex((uint16_t)level, 4);

@@ -30,9 +30,11 @@ static uint8_t calibration;
 
 static void measure(uint32_t p) {
     const int16_t level = guarded_call(p);
-    const uint32_t changed_now = changed_registers();
-    kept += changed_now == 0 && call_stack_written == 0;
-    changed |= changed_now;
+    if (call_failed) {
+        changed |= changed_registers();
+    } else {
+        ++kept;
+    }
     put_hex(p, 8);
     put(' ');
     put_hex((uint16_t)level, 4);
