@@ -74,8 +74,9 @@ TEST_P(PreciseAccuracy, EveryLevelIsWithinTheBound) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, PreciseAccuracy, testing::ValuesIn(precise_pairs()), testsupport::pair_name);
 
-// The README's row: the worst error over the pairs above, to 0.0001 dB,
-// its sign in words, its x and its db0.
+// The README's row, the worst error over every pair (PreciseEveryPair),
+// is the worst over the pairs above too: to 0.0001 dB, its sign in words,
+// its x and its db0.
 TEST(PreciseAccuracyReadme, IsTheWorstOfThePairs) {
     long double worst = 0;
     int worst_x = 0;
@@ -93,7 +94,7 @@ TEST(PreciseAccuracyReadme, IsTheWorstOfThePairs) {
         }
     }
     const std::vector<std::string> row =
-        avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "log10precise accuracy", "those of the tests");
+        avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "log10precise accuracy", "every pair");
     ASSERT_EQ(row.size(), 4U);
     const std::vector<double> error = avrtest::numbers_in(row[1]);
     ASSERT_EQ(error.size(), 1U);

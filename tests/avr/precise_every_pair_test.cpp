@@ -4,7 +4,7 @@
 // pair: every db0 from 1280 to 65535, every x up to 65535 with dbmax 65535,
 // and the x below 256 with dbmax 32512 and 1280, where a shorter table 2
 // sends them along its other ways. HACKING.md says why these cover every
-// pair.
+// pair. The README's row for every pair is the worst error found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "logtable/precise.hpp"
+#include "readme_figures.hpp"
 
 namespace {
 
@@ -82,6 +84,18 @@ TEST(PreciseEveryPair, EveryLevelIsWithinTheBound) {
     EXPECT_EQ(worst.beyond, 0) << "levels beyond 0.006 dB; the worst " << static_cast<double>(worst.error / 256)
                                << " dB at x=" << worst.x << ", db0=" << worst.db0 << ", dbmax=" << worst.dbmax;
     EXPECT_LT(std::fabs(worst.error), bound_units);
+
+    // The README's row for every pair: the worst error to 0.0001 dB, its
+    // sign in words, its x and its db0.
+    const std::vector<std::string> row =
+        avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "log10precise accuracy", "every pair");
+    ASSERT_EQ(row.size(), 4U) << "no row \"every pair\" after <!-- log10precise accuracy -->";
+    const std::vector<double> error = avrtest::numbers_in(row[1]);
+    ASSERT_EQ(error.size(), 1U) << row[1];
+    EXPECT_NEAR(error[0], static_cast<double>(std::round(std::fabs(worst.error / 256) * 10000.0L) / 10000.0L), 1e-9);
+    EXPECT_NE(row[1].find(worst.error < 0 ? "too low" : "too high"), std::string::npos) << row[1];
+    EXPECT_EQ(avrtest::numbers_in(row[2]), std::vector<double>{static_cast<double>(worst.x)});
+    EXPECT_EQ(avrtest::numbers_in(row[3]), std::vector<double>{static_cast<double>(worst.db0)});
 }
 
 }  // namespace
