@@ -12,9 +12,10 @@ namespace avrtest {
 
 using logtable::TableParams;
 
-const Chip atmega328p{"ATmega328P", "atmega328p", true, "log10lookup.asm", "log10power.asm", "log10precise.asm"};
-const Chip attiny4313{"ATtiny4313",          "attiny4313",         false, "log10lookup_tiny.asm",
-                      "log10power_tiny.asm", "log10precise_tiny.asm"};
+const Chip atmega328p{"ATmega328P", "atmega328p", true,
+                      "log10lookup.asm", "log10power.asm", "log10precise.asm"};
+const Chip attiny4313{"ATtiny4313", "attiny4313", false,
+                      "log10lookup_tiny.asm", "log10power_tiny.asm", "log10precise_tiny.asm"};
 
 const std::array<Target, 4> targets = {{
     {Toolchain::avra, atmega328p, "lookup_test.asm"},
@@ -30,8 +31,7 @@ std::string target_name(const Target& target) {
 void PrintTo(const Target& target, std::ostream* out) { *out << target_name(target); }
 
 bool tools_present(const Target& target) {
-    return target.toolchain == Toolchain::avra ? avra_and_simavr_present()
-                                               : avr_gcc_and_simavr_present();
+    return target.toolchain == Toolchain::avra ? avra_and_simavr_present() : avr_gcc_and_simavr_present();
 }
 
 std::string skip_message(const Target& target) {
