@@ -9,10 +9,12 @@
  *
  * The ADC converts with its clock at 125 kHz (16 MHz / 128), 13 clocks a
  * conversion. Each conversion is started as soon as the last one is read,
- * so that it runs while the sample is worked on; the line goes out a
- * character a sample, so that sending never holds the sampling up.
+ * so that it runs while the sample is worked on; the line goes out while
+ * the loop waits for the conversion, a character at a time, so that
+ * sending never holds the sampling up.
  *
- * Every sample goes into the mean square (meter_rms); every TICK_SAMPLES
+ * Every sample goes into the mean square (meter_rms, updated by
+ * meter_rms_step, the assembler form of meter_rms_update); every TICK_SAMPLES
  * samples, a tick, the largest magnitude of the tick is the tick's peak
  * level, which the peak hold (meter_peak) holds for HOLD_TICKS ticks and
  * then lets fall FALL_PER_TICK units a tick. Every LINE_TICKS ticks a
@@ -28,6 +30,7 @@
 #include "meter_bar.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
+#include "meter_rms_step.h"
 
 #define TICK_SAMPLES 96
 #define LINE_TICKS 10
@@ -103,7 +106,7 @@ int main(void)
         /* Mid-scale, x = 32768, is 0; full scale is -32768 and 32704. */
         const int16_t sample = (int16_t)(x ^ 0x8000U);
         const uint16_t magnitude = sample < 0 ? (uint16_t)(0U - (uint16_t)sample) : (uint16_t)sample;
-        meter_rms_update(&rms, sample);
+        meter_rms_step(&rms, sample);
         if (magnitude > largest) {
             largest = magnitude;
         }
@@ -116,6 +119,5 @@ int main(void)
                 make_line(meter_rms_level(&rms), shown);
             }
         }
-        send_some();
     }
 }

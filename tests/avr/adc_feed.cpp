@@ -11,10 +11,14 @@
 // simulated time, long enough for the firmware to send what the last codes
 // gave, and the run ends. On standard output: "SAMPLES N CYCLES C", the
 // codes converted and the cycles from the first conversion's start to the
-// last one's.
+// last one's; then "PATH C:N C:N ...", how many times (N) the firmware
+// took C cycles from starting a conversion, just after it read the sample
+// before, to its next read of ADCSRA, where it looks whether the new one
+// is done: the work on a sample, in increasing C.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "avr_adc.h"
@@ -32,7 +36,25 @@ struct Feed {
     avr_cycle_count_t first_start = 0;
     avr_cycle_count_t last_start = 0;
     bool ended = false;
+    // The work on a sample: from a conversion's start to the next read of
+    // ADCSRA, and the read callback that was there before.
+    bool in_path = false;
+    std::map<avr_cycle_count_t, std::size_t> paths;
+    avr_io_read_t adcsra_read = nullptr;
+    void* adcsra_param = nullptr;
 };
+
+// ADCSRA in data space on the ATmega48/88/168/328, the parts of the meters.
+constexpr avr_io_addr_t adcsra = 0x7A;
+
+std::uint8_t adcsra_read(avr_t* avr, avr_io_addr_t addr, void* param) {
+    Feed& feed = *static_cast<Feed*>(param);
+    if (feed.in_path) {
+        feed.in_path = false;
+        ++feed.paths[avr->cycle - feed.last_start];
+    }
+    return feed.adcsra_read != nullptr ? feed.adcsra_read(avr, addr, feed.adcsra_param) : avr->data[addr];
+}
 
 constexpr std::uint32_t mid_scale = 512;
 constexpr std::uint32_t millivolts_of_full_scale = 1023;
@@ -52,6 +74,7 @@ void conversion_started(avr_irq_t*, std::uint32_t, void* param) {
             feed.first_start = avr->cycle;
         }
         feed.last_start = avr->cycle;
+        feed.in_path = true;
         avr_raise_irq(feed.input, feed.codes[feed.next]);
         if (++feed.next == feed.codes.size()) {
             avr_cycle_timer_register_usec(avr, 20000, end_run, &feed);
@@ -92,6 +115,12 @@ int main(int argc, char** argv) {
     feed.input = avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_ADC0);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_OUT_TRIGGER), conversion_started,
                             &feed);
+    // Beside whatever the ADC reads there (simavr refuses a second callback).
+    auto& io = avr->io[AVR_DATA_TO_IO(adcsra)].r;
+    feed.adcsra_read = io.c;
+    feed.adcsra_param = io.param;
+    io.c = adcsra_read;
+    io.param = &feed;
     for (;;) {
         const int state = avr_run(avr);
         if (state == cpu_Done || state == cpu_Crashed) {
@@ -112,6 +141,11 @@ int main(int argc, char** argv) {
     std::free(firmware.lockbits);
     std::printf("SAMPLES %zu CYCLES %llu\n", feed.next,
                 static_cast<unsigned long long>(feed.last_start - feed.first_start));
+    std::printf("PATH");
+    for (const auto& [cycles, count] : feed.paths) {
+        std::printf(" %llu:%zu", static_cast<unsigned long long>(cycles), count);
+    }
+    std::printf("\n");
     if (crashed || !feed.ended) {
         std::fprintf(stderr, "adc_feed: the firmware %s before the last code\n", crashed ? "crashed" : "stopped");
         return 1;

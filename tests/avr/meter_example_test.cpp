@@ -62,6 +62,7 @@ struct MeterExample {
     Sends sends = Sends::levels;
     Routine routine = Routine::precise;
     bool states_timing = false;      // its README gives the meter's rate, hold and fall
+    bool states_path = false;        // its README gives the cycles of the work on a sample
 };
 
 void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.name; }
@@ -163,6 +164,61 @@ std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, co
         }
     }
     return lines;
+}
+
+// The cycles of the work on each sample, from adc_feed's "PATH C:N ..."
+// line (from a conversion's start to the next look at ADCSRA), in
+// increasing order: the first conversion, started before the loop and
+// the quickest (the start-up's look at ADCSRA follows at once), left out. Of the rest, every tick_samples-th ends a tick (the peak's level
+// and, each line_ticks ticks, a line): the slowest of them.
+struct SamplePaths {
+    std::vector<long> sample;  // every sample that ends no tick
+    std::vector<long> tick;    // the last sample of a tick that sends no line
+};
+
+SamplePaths sample_paths(const std::string& out, int tick_samples, int line_ticks) {
+    std::vector<long> all;
+    std::istringstream in(out.substr(out.rfind("PATH") + 4));
+    std::string pair;
+    while (in >> pair) {
+        const std::size_t colon = pair.find(':');
+        const long cycles = std::strtol(pair.substr(0, colon).c_str(), nullptr, 10);
+        all.insert(all.end(), static_cast<std::size_t>(std::strtol(pair.c_str() + colon + 1, nullptr, 10)), cycles);
+    }
+    SamplePaths paths;
+    if (all.size() < 2) {
+        return paths;
+    }
+    all.erase(all.begin());
+    const std::size_t ticks = all.size() / static_cast<std::size_t>(tick_samples);
+    const std::size_t lines = ticks / static_cast<std::size_t>(line_ticks);
+    const auto tick_from = all.end() - static_cast<std::ptrdiff_t>(ticks);
+    paths.sample.assign(all.begin(), tick_from);
+    paths.tick.assign(tick_from, all.end() - static_cast<std::ptrdiff_t>(lines));
+    return paths;
+}
+
+// The work on a sample (the sample's mean square, its magnitude against
+// the tick's largest, the count of the tick) takes 130 cycles at most, and
+// the README's table for the avr-gcc installed gives the fewest and most,
+// and those of a tick's last sample; another compiler's are printed.
+void expect_sample_path(const std::string& out, const std::string& readme, const MeterParameters& meter) {
+    const SamplePaths paths = sample_paths(out, meter.tick_samples, meter.line_ticks);
+    ASSERT_FALSE(paths.sample.empty()) << "no PATH line from adc_feed";
+    ASSERT_FALSE(paths.tick.empty());
+    EXPECT_LE(paths.sample.back(), 130) << "cycles of the work on a sample";
+    const std::string version = avrtest::avr_gcc_version();
+    const auto row = avrtest::table_row(readme, "sample path: avr-gcc", version);
+    const std::vector<double> sample{double(paths.sample.front()), double(paths.sample.back())};
+    const std::vector<double> tick{double(paths.tick.front()), double(paths.tick.back())};
+    if (row.empty()) {
+        std::printf("avr-gcc %s, for which the README gives no row: %ld to %ld cycles a sample, %ld to %ld a tick\n",
+                    version.c_str(), paths.sample.front(), paths.sample.back(), paths.tick.front(), paths.tick.back());
+        return;
+    }
+    ASSERT_EQ(row.size(), 3u) << "the row of avr-gcc " << version;
+    EXPECT_EQ(avrtest::numbers_in(row[1]), sample) << "cycles a sample";
+    EXPECT_EQ(avrtest::numbers_in(row[2]), tick) << "cycles of a tick's last sample";
 }
 
 // The parts of the signal on the script's adc_feed line: the words after
@@ -303,6 +359,9 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
         const MeterParameters meter = app_parameters();
         EXPECT_EQ(sent, meter_lines(*codes, tables, meter)) << "the lines of the host model of the meter";
         expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")), readme, example.states_timing, meter);
+        if (example.states_path) {
+            expect_sample_path(ran.out, readme, meter);
+        }
         return;
     }
     for (const std::string& line : sent) {
@@ -350,6 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                       false,
                                                       Sends::meter,
                                                       Routine::precise,
+                                                      true,
                                                       true},
                                          MeterExample{"arduino-meter",
                                                       "examples/arduino/README.md",

@@ -27,6 +27,7 @@
 #include "meter_offset.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
+#include "meter_rms_step.h"
 #include "meter_smooth.h"
 
 #endif /* LOGTABLE_H */
