@@ -275,8 +275,9 @@ long precise_words(const Target& target, const TableParams& params) {
 }
 
 // The flash of log10precise against the README, for dbmax 65535 with
-// either toolchain, and the most over every dbmax (the stretches of table 2
-// that the routine builds differ) with avra.
+// either toolchain; with avra, for every dbmax / 256 (which decides the
+// stretches of table 2 that the routine builds): each run of dbmax of the
+// same words is a row "flash, `dbmax` FIRST to LAST", and the most of all.
 class PreciseFlash : public testing::TestWithParam<Target> {};
 
 TEST_P(PreciseFlash, IsTheReadmesFigure) {
@@ -284,13 +285,27 @@ TEST_P(PreciseFlash, IsTheReadmesFigure) {
     if (!tools_present(target)) {
         GTEST_SKIP() << skip_message(target);
     }
+    const auto cell = [](long words) {
+        return std::vector<double>{static_cast<double>(words), static_cast<double>(2 * words)};
+    };
     const long words = precise_words(target, testsupport::params_of(2048, 65535));
-    EXPECT_EQ(readme_precise_cell(target.chip, "flash, `dbmax` 65535"),
-              (std::vector<double>{static_cast<double>(words), static_cast<double>(2 * words)}));
+    EXPECT_EQ(readme_precise_cell(target.chip, "flash, `dbmax` 65280 to 65535"), cell(words));
     if (target.toolchain == Toolchain::avra) {
         long most = 0;
-        for (int h = 5; h <= 255; ++h) {
-            most = std::max(most, precise_words(target, testsupport::params_of(2048, std::min(h * 256 + 255, 65535))));
+        int run_from = 5;
+        long run_words = -1;
+        for (int h = 5; h <= 256; ++h) {
+            const long w = h <= 255 ? precise_words(target, testsupport::params_of(2048, std::min(h * 256 + 255, 65535))) : -1;
+            if (w != run_words && run_words >= 0) {
+                const std::string label = "flash, `dbmax` " + std::to_string(run_from * 256) + " to " +
+                                          std::to_string(std::min(h * 256 - 1, 65535));
+                EXPECT_EQ(readme_precise_cell(target.chip, label), cell(run_words)) << label;
+            }
+            if (w != run_words) {
+                run_from = h;
+                run_words = w;
+            }
+            most = std::max(most, w);
         }
         EXPECT_EQ(readme_precise_cell(target.chip, "flash, the most for any `dbmax`"),
                   (std::vector<double>{static_cast<double>(most), static_cast<double>(2 * most)}));
