@@ -6,8 +6,10 @@
 // for db0 across its whole range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "logtable/power.hpp"
@@ -86,40 +88,62 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PowerAccuracy, testing::ValuesIn(testsupport::ta
 
 // The entries of table 1 depend on db0 alone, and the error on which of
 // them a p reads: every W (every entry and fraction) once with no bits
-// dropped and once with the most that a right shift drops, for every
-// 127th db0 and both ends.
-TEST(PowerAccuracyAcrossDb0, EveryWStaysWithinTheStatedError) {
+// dropped and once with the most that a right shift drops, for every db0
+// (some 1.6 billion levels, on up to eight threads).
+struct WorstOfDb0 {
     Worst worst;
-    int worst_db0 = 0;
-    std::vector<int> db0s{logtable::param_max};
-    for (int db0 = logtable::param_min; db0 <= logtable::param_max; db0 += 127) {
-        db0s.push_back(db0);
-    }
-    for (const int db0 : db0s) {
+    int db0 = 0;
+};
+
+WorstOfDb0 worst_of_db0s(int first, int step) {
+    WorstOfDb0 found;
+    for (int db0 = first; db0 <= logtable::param_max; db0 += step) {
         const logtable::LookupTables tables = logtable::make_lookup_tables(testsupport::params_of(db0, 1280));
         Worst here;
         for (std::uint32_t w = 4096; w < 16384; ++w) {
             note(here, tables, db0, w);
             note(here, tables, db0, (w << 18) + ((1U << 18) - 1));
         }
-        if (std::fabs(here.error_db) > std::fabs(worst.error_db)) {
-            worst = here;
-            worst_db0 = db0;
+        if (std::fabs(here.error_db) > std::fabs(found.worst.error_db)) {
+            found = {here, db0};
+        }
+    }
+    return found;
+}
+
+TEST(PowerAccuracyAcrossDb0, EveryWStaysWithinTheStatedError) {
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    std::vector<WorstOfDb0> found(static_cast<std::size_t>(threads));
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&found, t, threads] {
+            found[static_cast<std::size_t>(t)] = worst_of_db0s(logtable::param_min + t, threads);
+        });
+    }
+    for (std::thread& thread : running) {
+        thread.join();
+    }
+    Worst worst;
+    int worst_db0 = 0;
+    for (const WorstOfDb0& f : found) {
+        if (std::fabs(f.worst.error_db) > std::fabs(worst.error_db)) {
+            worst = f.worst;
+            worst_db0 = f.db0;
         }
     }
     EXPECT_LE(std::fabs(worst.error_db), worst_db) << "db0=" << worst_db0 << " p=" << worst.p;
 
-    // The README's row: the worst error to 0.0001 dB, its sign in words,
-    // and the p.
+    // The README's row: the worst error to 0.00001 dB, its sign in words,
+    // the db0 and the p.
     const std::vector<std::string> row =
         avrtest::table_row(avrtest::readme("firmware/avr/README.md"), "log10power accuracy", "1280 to 65535");
     ASSERT_EQ(row.size(), 3U);
     const std::vector<double> error = avrtest::numbers_in(row[1]);
     ASSERT_EQ(error.size(), 1U);
-    EXPECT_NEAR(error[0], static_cast<double>(std::round(std::fabs(worst.error_db) * 10000.0L) / 10000.0L), 1e-9)
-        << "db0=" << worst_db0 << ": " << worst.error_db << " dB";
+    EXPECT_NEAR(error[0], static_cast<double>(std::round(std::fabs(worst.error_db) * 100000.0L) / 100000.0L), 1e-9)
+        << "db0=" << worst_db0 << " p=" << worst.p << ": " << worst.error_db << " dB";
     EXPECT_NE(row[1].find(worst.error_db < 0 ? "too low" : "too high"), std::string::npos) << row[1];
-    EXPECT_EQ(avrtest::numbers_in(row[2]), std::vector<double>{static_cast<double>(worst.p)});
+    EXPECT_EQ(avrtest::numbers_in(row[2]), (std::vector<double>{static_cast<double>(worst.p), double(worst_db0)}));
 }
 
 TEST(PowerEdges, ZeroIsBelowEveryLevelAndAboveDbmaxSquaredIsTheTrueLevel) {
