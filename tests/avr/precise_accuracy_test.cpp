@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "logtable/level_text.hpp"
 #include "logtable/precise.hpp"
 #include "logtable_firmware/constants.hpp"
 #include "readme_figures.hpp"
@@ -199,5 +200,51 @@ TEST(PreciseBoundaries, EachSideOfEachOctaveReadsItsOwnEntries) {
             << "db0=" << edge.db0 << " dbmax=" << edge.dbmax << " x=" << edge.x;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// What log10text writes for the level of x from log10precise, against the
+// exact level 20*log10(x/db0) rounded to a hundredth with halves up (the
+// text's own rule): the x whose hundredths differ, and the most they
+// differ by, over every x from 1 to dbmax; against the README's table.
+struct TextAgainstExact {
+    long differ = 0;
+    long most = 0;
+};
+
+TextAgainstExact text_against_exact(const TableParams& params) {
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+    TextAgainstExact found;
+    for (int x = 1; x <= params.dbmax; ++x) {
+        const std::string text = logtable::log10text(logtable::log10precise(tables, static_cast<std::uint16_t>(x))).chars.data();
+        const long written = std::lround(std::stod(text) * 100.0);
+        const long exact = static_cast<long>(std::floor(2000.0L * std::log10(static_cast<long double>(x) / params.db0) + 0.5L));
+        if (written != exact) {
+            ++found.differ;
+            found.most = std::max(found.most, std::labs(written - exact));
+        }
+    }
+    return found;
+}
+
+class PreciseText : public testing::TestWithParam<TableParams> {};
+
+TEST_P(PreciseText, IsTheExactHundredthOrOneBeside) {
+    const TableParams params = GetParam();
+    const TextAgainstExact found = text_against_exact(params);
+    const double share = 100.0 * static_cast<double>(found.differ) / params.dbmax;
+    EXPECT_LE(found.most, 1);
+    const auto row = avrtest::table_row(avrtest::readme("README.md"), "precise text",
+                                        std::to_string(params.db0) + ", " + std::to_string(params.dbmax));
+    ASSERT_EQ(row.size(), 3u) << "no row for the pair after <!-- precise text --> in README.md";
+    EXPECT_EQ(avrtest::numbers_in(row[1]), (std::vector<double>{static_cast<double>(found.differ),
+                                                                static_cast<double>(params.dbmax),
+                                                                std::round(share * 10) / 10}));
+    EXPECT_EQ(avrtest::numbers_in(row[2]), std::vector<double>{static_cast<double>(found.most)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PreciseText, testing::ValuesIn(testsupport::table_pairs()), testsupport::pair_name);
 
 }  // namespace
