@@ -168,9 +168,10 @@ std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, co
 
 // The cycles of the work on each sample, from adc_feed's "PATH C:N ..."
 // line (from a conversion's start to the next look at ADCSRA), in
-// increasing order: the first conversion, started before the loop and
-// the quickest (the start-up's look at ADCSRA follows at once), left out. Of the rest, every tick_samples-th ends a tick (the peak's level
-// and, each line_ticks ticks, a line): the slowest of them.
+// increasing order: the first conversion, started before the loop and the
+// quickest (the start-up's look at ADCSRA follows at once), left out. Of
+// the rest, every tick_samples-th ends a tick (the peak's level and, each
+// line_ticks ticks, a line): the slowest of them.
 struct SamplePaths {
     std::vector<long> sample;  // every sample that ends no tick
     std::vector<long> tick;    // the last sample of a tick that sends no line
