@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -64,6 +66,26 @@ void update(MeanSquare& mean_square, std::int16_t sample) {
     const std::int64_t square = std::int64_t{sample} * sample;
     const std::int64_t distance = square - mean_square.value;
     mean_square.value = static_cast<std::uint32_t>(mean_square.value + share(distance, mean_square.shift));
+}
+
+void update(WeightedMeanSquare& mean_square, std::int16_t sample) {
+    const std::int64_t distance = std::int64_t{sample} * sample - mean_square.value;
+    const std::int64_t magnitude = distance < 0 ? -distance : distance;
+    const std::int64_t divisor = std::int64_t{1} << (16 + mean_square.shift);
+    const std::int64_t step = (magnitude * mean_square.coefficient + divisor - 1) / divisor;
+    mean_square.value = static_cast<std::uint32_t>(mean_square.value + (distance < 0 ? -step : step));
+}
+
+MeanSquareWeight weight_for(double samples_per_second, double seconds) {
+    const double weight = -std::expm1(-1.0 / (samples_per_second * seconds));
+    for (int shift = 15; shift > 0; --shift) {
+        const double coefficient = std::round(std::ldexp(weight, 16 + shift));
+        if (coefficient <= 65535.0) {
+            return {static_cast<std::uint16_t>(std::max(coefficient, 1.0)), static_cast<std::uint8_t>(shift)};
+        }
+    }
+    const double coefficient = std::round(std::ldexp(weight, 16));
+    return {static_cast<std::uint16_t>(std::clamp(coefficient, 1.0, 65535.0)), 0};
 }
 
 std::int16_t offset_level(std::int16_t level, std::int16_t offset) {

@@ -47,6 +47,27 @@ struct MeanSquare {
 
 void update(MeanSquare& mean_square, std::int16_t sample);
 
+// The running mean square of meter_rms_tc: toward sample^2 by the weight
+// coefficient / 2^(16 + shift) of the way, rounded away from zero.
+struct WeightedMeanSquare {
+    std::uint32_t value = 0;
+    std::uint16_t coefficient = 0;
+    std::uint8_t shift = 0;
+};
+
+void update(WeightedMeanSquare& mean_square, std::int16_t sample);
+
+// The weight of a time constant of seconds at samples_per_second:
+// 1 - exp(-1 / (rate * seconds)) as coefficient / 2^(16 + shift), with the
+// largest shift from 0 to 15 whose coefficient, rounded, fits 16 bits (at
+// least 1).
+struct MeanSquareWeight {
+    std::uint16_t coefficient = 0;
+    std::uint8_t shift = 0;
+};
+
+MeanSquareWeight weight_for(double samples_per_second, double seconds);
+
 // The bar of meter_bar: meter_bar_cells cells of meter_bar_step units
 // (1.5 dB) from meter_bar_floor (-60 dB) up to 0 dB; '=' in the cells whose
 // top the level reaches, '|' in the highest cell whose top the peak

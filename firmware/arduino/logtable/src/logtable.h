@@ -28,6 +28,7 @@
 #include "meter_peak.h"
 #include "meter_rms.h"
 #include "meter_rms_step.h"
+#include "meter_rms_tc.h"
 #include "meter_smooth.h"
 
 #endif /* LOGTABLE_H */

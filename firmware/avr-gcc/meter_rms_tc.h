@@ -1,0 +1,46 @@
+/* SPDX-License-Identifier: 0BSD */
+/* meter_rms_tc: a running mean square with any time constant. Each update
+ * moves the mean square toward the square of the new sample by the weight
+ * w = coefficient / 2^(16 + shift) of the way, the step rounded away from
+ * zero so that a steady signal is reached exactly: a first-order filter
+ * whose time constant is -1 / ln(1 - w) samples. For a time constant of T
+ * seconds at R samples a second,
+ *
+ *     w = 1 - exp(-1 / (R * T)),
+ *
+ * and shift is the largest from 0 to 15 for which coefficient =
+ * round(w * 2^(16 + shift)) stays at most 65535 (the README of this folder
+ * gives both for the F and S weightings, 125 ms and 1 s, at 8, 16 and
+ * 40 kHz). Samples are signed 16-bit; squares are at most 2^30. The level
+ * is log10power of the mean square, as for meter_rms. Build meter_rms_tc.c
+ * with the program, and log10power.S with it.
+ */
+#ifndef METER_RMS_TC_H
+#define METER_RMS_TC_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct meter_rms_tc {
+    uint32_t mean_square;
+    uint16_t coefficient;
+    uint8_t shift;
+};
+
+/* Starts from silence; coefficient 1 to 65535, shift 0 to 15. */
+void meter_rms_tc_init(struct meter_rms_tc *rms, uint16_t coefficient, uint8_t shift);
+
+/* One sample into the mean square. */
+void meter_rms_tc_update(struct meter_rms_tc *rms, int16_t sample);
+
+/* The level of the RMS in 8.8 dB: log10power of the mean square. */
+int16_t meter_rms_tc_level(const struct meter_rms_tc *rms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* METER_RMS_TC_H */
