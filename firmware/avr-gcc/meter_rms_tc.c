@@ -27,7 +27,7 @@ static uint32_t share(uint32_t distance, uint16_t coefficient, uint8_t shift)
 
 void meter_rms_tc_update(struct meter_rms_tc *rms, int16_t sample)
 {
-    const uint16_t magnitude = sample < 0 ? (uint16_t)(0u - (uint16_t)sample) : (uint16_t)sample;
+    const uint16_t magnitude = sample < 0 ? (uint16_t)(0U - (uint16_t)sample) : (uint16_t)sample;
     const uint32_t square = (uint32_t)magnitude * magnitude;
     const uint32_t from = rms->mean_square;
     if (square > from) {

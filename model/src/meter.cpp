@@ -2,9 +2,8 @@
 #include "logtable/meter.hpp"
 
 #include <algorithm>
-#include <cstddef>
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
