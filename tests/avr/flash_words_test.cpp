@@ -37,6 +37,8 @@ const Figure figures[] = {
     {"log10lookup", "flash words", "the routine", 1, table + "\t.include \"log10lookup.asm\"\n", nullptr, table},
     {"log10lookup_tiny", "flash words", "the routine", 2, table + "\t.include \"log10lookup_tiny.asm\"\n", nullptr,
      table},
+    {"tables", "flash words", "the tables, `dbmax` 65535", 1, table, nullptr, ""},
+    {"tables_tiny", "flash words", "the tables, `dbmax` 65535", 2, table, nullptr, ""},
     {"lookup_test", "flash words", "the test program and its tables, `dbmax` 65535", 1, "", "lookup_test.asm", ""},
     {"lookup_test_tiny", "flash words", "the test program and its tables, `dbmax` 65535", 2, "",
      "lookup_test_tiny.asm", ""},

@@ -33,24 +33,46 @@ namespace {
 using logtable::TableParams;
 using namespace avrtest;
 
-// The routine's cost on a part per table (rcall and ret included): the
-// fewest cycles, counted from the instruction timings, and one more for
-// each one bit in the fraction t (the low 1, 4 or 8 bits of x less the
-// table's first x) where the multiply loops.
+// The routine's cost on a part per table (rcall and ret included), as
+// firmware/avr/README.md's table of cycles publishes it: the fewest
+// cycles and the worst, and for x = 0, which takes the floor at once. The
+// shift-and-add form loops once more for each one bit in the fraction t
+// (the low 1, 4 or 8 bits of x less the table's first x); the multiplier
+// form does not loop, and takes its cycles for every x of a table.
 struct LookupCosts {
     std::array<int, 3> fewest_cycles;
     int cycles_per_one_bit;
-    std::array<int, 3> worst_cycles;  // as published, at t with all bits set
-    int zero_cycles;                  // x = 0, which takes the floor at once
+    std::array<int, 3> worst_cycles;  // at t with all bits set
+    int zero_cycles;
 };
 
-// x = 0 takes 22 cycles on both parts: rcall (3), the clamp to log10rr2
-// (7), the choice of table 0 (4), tst and a taken breq (3), ldi (1) and
-// ret (4).
-const LookupCosts lookup_mul{{57, 67, 58}, 0, {57, 67, 58}, 22};
-const LookupCosts lookup_shift_add{{55, 89, 114}, 1, {56, 93, 122}, 22};
+// The README's column for the form: the ATmega328P's gives the cycles of
+// every x of a table, the ATtiny4313's the worst case and, in brackets,
+// the fewest and the worst.
+LookupCosts published_costs(bool multiplier) {
+    const std::string readme = avrtest::readme("firmware/avr/README.md");
+    const std::size_t column = multiplier ? 2 : 3;
+    LookupCosts costs{{}, multiplier ? 0 : 1, {}, 0};
+    for (std::size_t table = 0; table < 3; ++table) {
+        const auto cells = avrtest::table_row(readme, "lookup cycles", std::to_string(table));
+        const std::vector<double> n = cells.size() > column ? avrtest::numbers_in(cells[column]) : std::vector<double>{};
+        if (n.size() == (multiplier ? 1U : 3U)) {
+            costs.worst_cycles[table] = static_cast<int>(n[0]);
+            costs.fewest_cycles[table] = static_cast<int>(multiplier ? n[0] : n[1]);
+        }
+    }
+    const auto zero = avrtest::table_row(readme, "lookup cycles", "0, x = 0");
+    if (zero.size() > column && !avrtest::numbers_in(zero[column]).empty()) {
+        costs.zero_cycles = static_cast<int>(avrtest::numbers_in(zero[column])[0]);
+    }
+    return costs;
+}
 
-const LookupCosts& lookup_costs(const Chip& chip) { return chip.multiplier ? lookup_mul : lookup_shift_add; }
+const LookupCosts& lookup_costs(const Chip& chip) {
+    static const LookupCosts mul = published_costs(true);
+    static const LookupCosts shift_add = published_costs(false);
+    return chip.multiplier ? mul : shift_add;
+}
 
 Program lookup_program(const Target& target) {
     const std::string tests = AVR_TEST_DIR;
@@ -121,26 +143,27 @@ void expect_published_cycles(const Chip& chip, const TableParams& params, const 
     }
 }
 
-// The figures above are firmware/avr/README.md's table of cycles: for the
-// ATmega328P the cycles of every x of a table, for the ATtiny4313 the
-// worst case and, in brackets, the fewest and the worst.
-TEST(LookupCycles, AreTheReadmes) {
+// The README's table of cycles holds a row for each table and for x = 0,
+// each in the form that published_costs reads: one figure for the
+// ATmega328P, a worst case and its range for the ATtiny4313, whose upper
+// end is that worst case, and the shift-and-add form's loop costing one
+// cycle a bit between them.
+TEST(LookupCycles, TheReadmesTableIsWhole) {
     const std::string readme = avrtest::readme("firmware/avr/README.md");
     for (std::size_t table = 0; table < 3; ++table) {
         const auto cells = avrtest::table_row(readme, "lookup cycles", std::to_string(table));
         ASSERT_EQ(cells.size(), 4U) << "no row for table " << table << " in firmware/avr/README.md";
-        EXPECT_EQ(avrtest::numbers_in(cells[2]), (std::vector<double>{double(lookup_mul.fewest_cycles[table])}))
-            << "ATmega328P, table " << table;
-        EXPECT_EQ(avrtest::numbers_in(cells[3]),
-                  (std::vector<double>{double(lookup_shift_add.worst_cycles[table]),
-                                       double(lookup_shift_add.fewest_cycles[table]),
-                                       double(lookup_shift_add.worst_cycles[table])}))
-            << "ATtiny4313, table " << table;
+        EXPECT_EQ(avrtest::numbers_in(cells[2]).size(), 1U) << "ATmega328P, table " << table;
+        const std::vector<double> tiny = avrtest::numbers_in(cells[3]);
+        ASSERT_EQ(tiny.size(), 3U) << "ATtiny4313, table " << table;
+        EXPECT_EQ(tiny[2], tiny[0]) << "ATtiny4313, table " << table << ": the worst case ends its range";
+        const int fraction_bits[] = {1, 4, 8};
+        EXPECT_EQ(tiny[2] - tiny[1], fraction_bits[table]) << "ATtiny4313, table " << table << ": one cycle a bit";
     }
     const auto zero = avrtest::table_row(readme, "lookup cycles", "0, x = 0");
     ASSERT_EQ(zero.size(), 4U) << "no row for x = 0 in firmware/avr/README.md";
-    EXPECT_EQ(avrtest::numbers_in(zero[2]), (std::vector<double>{double(lookup_mul.zero_cycles)}));
-    EXPECT_EQ(avrtest::numbers_in(zero[3]), (std::vector<double>{double(lookup_shift_add.zero_cycles)}));
+    EXPECT_EQ(avrtest::numbers_in(zero[2]).size(), 1U);
+    EXPECT_EQ(avrtest::numbers_in(zero[3]).size(), 1U);
 }
 
 // One simulation a case (the slow part), checked twice: each level against
