@@ -1,11 +1,12 @@
 /* SPDX-License-Identifier: 0BSD */
 /* A level meter for an ATmega328P at 16 MHz: a signal on ADC0 (pin PC0,
  * A0 on an Uno), biased to mid-scale, read left-adjusted (x = 64 * code,
- * 0 to 65472) against AVCC; its RMS level and its held peak, in dB below
- * full scale with the db0 32768 of "logtable-c 32768 65535", as a bar and
- * two figures, ten lines a second over the USART at 115200 baud 8N1:
+ * 0 to 65472) against AVCC; its RMS level, its peak and the held maximum
+ * of the peak, in dB below full scale with the db0 32768 of
+ * "logtable-c 32768 65535", as a bar and three figures, ten lines a second
+ * over the USART at 115200 baud 8N1:
  *
- *   [=========================          |   ] -22.53 dB RMS, -6.02 dB peak
+ *   [=========================          |   ] -22.53 dB RMS, -6.02 dB peak, -6.02 dB max
  *
  * The ADC converts with its clock at 125 kHz (16 MHz / 128), 13 clocks a
  * conversion. Each conversion is started as soon as the last one is read,
@@ -16,10 +17,14 @@
  * Every sample goes into the mean square (meter_rms, updated by
  * meter_rms_step, the assembler form of meter_rms_update); every TICK_SAMPLES
  * samples, a tick, the largest magnitude of the tick is the tick's peak
- * level, which the peak hold (meter_peak) holds for HOLD_TICKS ticks and
- * then lets fall FALL_PER_TICK units a tick. Every LINE_TICKS ticks a
- * line. README.md gives the build line, and the sample rate, the hold and
- * the fall in seconds as the meter test measures them.
+ * level. The peak shown, the '|' of the bar, is a meter_peak that never
+ * holds: it follows a rise at once and falls FALL_PER_TICK units a tick.
+ * The held maximum is a second meter_peak, fed the peak shown, that holds
+ * the highest for HOLD_TICKS ticks and then drops to the peak shown at
+ * once, so that a short peak stays readable after the bar has fallen.
+ * Every LINE_TICKS ticks a line. README.md gives the build line, and the
+ * sample rate, the hold and the fall in seconds as the meter test
+ * measures them.
  */
 #include <avr/io.h>
 #include <stdint.h>
@@ -42,9 +47,9 @@
 #error "app.c: the levels are dB below full scale: logtable-c 32768 DBMAX"
 #endif
 
-/* "[", the bar, "] ", the RMS level, " dB RMS, ", the peak, " dB peak",
- * the line end and a NUL. */
-static char line[1 + METER_BAR_CELLS + 2 + LOG10TEXT_SIZE + 9 + LOG10TEXT_SIZE + 9 + 1];
+/* "[", the bar, "] ", the RMS level, " dB RMS, ", the peak, " dB peak, ",
+ * the maximum, " dB max", the line end and a NUL. */
+static char line[1 + METER_BAR_CELLS + 2 + LOG10TEXT_SIZE + 9 + LOG10TEXT_SIZE + 10 + LOG10TEXT_SIZE + 8 + 1];
 static uint8_t line_sent = sizeof line; /* nothing to send */
 
 static char *append(char *p, const char *s)
@@ -55,7 +60,7 @@ static char *append(char *p, const char *s)
     return p;
 }
 
-static void make_line(int16_t rms_level, int16_t peak_level)
+static void make_line(int16_t rms_level, int16_t peak_level, int16_t max_level)
 {
     char *p = line;
     *p++ = '[';
@@ -64,7 +69,9 @@ static void make_line(int16_t rms_level, int16_t peak_level)
     p += log10text(rms_level, p);
     p = append(p, " dB RMS, ");
     p += log10text(peak_level, p);
-    p = append(p, " dB peak\n");
+    p = append(p, " dB peak, ");
+    p += log10text(max_level, p);
+    p = append(p, " dB max\n");
     *p = '\0';
     line_sent = 0;
 }
@@ -91,8 +98,10 @@ int main(void)
 
     struct meter_rms rms;
     struct meter_peak peak;
+    struct meter_peak maximum;
     meter_rms_init(&rms, RMS_SHIFT);
-    meter_peak_init(&peak, HOLD_TICKS, FALL_PER_TICK);
+    meter_peak_init(&peak, 0, FALL_PER_TICK);
+    meter_peak_init(&maximum, HOLD_TICKS, METER_PEAK_DROP);
     uint16_t largest = 0;
     uint8_t samples = 0;
     uint8_t ticks = 0;
@@ -113,10 +122,11 @@ int main(void)
         if (++samples == TICK_SAMPLES) {
             samples = 0;
             const int16_t shown = meter_peak_update(&peak, log10precise(largest));
+            const int16_t held = meter_peak_update(&maximum, shown);
             largest = 0;
             if (++ticks == LINE_TICKS) {
                 ticks = 0;
-                make_line(meter_rms_level(&rms), shown);
+                make_line(meter_rms_level(&rms), shown, held);
             }
         }
     }

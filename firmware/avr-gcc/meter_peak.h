@@ -7,6 +7,11 @@
  * a steady rate in dB, so the fall is a subtraction: 20 dB (5120 units)
  * take 5120 / fall_per_tick ticks, rounded up. Build meter_peak.c with
  * the program.
+ *
+ * A peak bar that does not hold is hold_ticks 0. A held maximum readout
+ * beside it is a second meter_peak fed the bar's level, with the hold
+ * wanted and a fall of METER_PEAK_DROP: once the hold is over it shows
+ * the level it is given again at once.
  */
 #ifndef METER_PEAK_H
 #define METER_PEAK_H
@@ -16,6 +21,10 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Two levels are at most 0xFFFF units apart, so with this fall the peak
+ * drops to the tick's level in one tick. */
+#define METER_PEAK_DROP 0xFFFFU
 
 struct meter_peak {
     int16_t level;         /* the peak shown */

@@ -16,9 +16,10 @@
 // the program with path/to/adc_feed, simavr with a signal fed to ADC0
 // (adc_feed.cpp). Each line they send must be the one that a host model of
 // the meter, built from the host library's models, makes of the same
-// codes (the peak's level from log10precise); and at the sample rate the simulation measured, the held maximum
-// and the fall of the peak must meet IEC 60268-18 (1.0 s ± 0.5 s, 20 dB in
-// 1.7 s ± 0.3 s).
+// codes (the peak's level from log10precise). The meter of app.c shows a
+// peak that never holds and a held maximum beside it: on the lines it sent
+// after the tone, the peak must fall 20 dB in 1.7 s ± 0.3 s and the
+// maximum hold for 1.0 s ± 0.5 s, as IEC 60268-18 asks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,8 +62,9 @@ struct MeterExample {
     bool arduino_library = false;    // uses the library's zip, and its pair by default
     Sends sends = Sends::levels;
     Routine routine = Routine::precise;
-    bool states_timing = false;      // its README gives the meter's rate, hold and fall
     bool states_path = false;        // its README gives the cycles of the work on a sample
+    bool held_maximum = false;       // a peak with no hold and a held maximum (app.c), not one held peak;
+                                     // its README gives their timing
 };
 
 void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.name; }
@@ -138,11 +140,14 @@ MeterParameters app_parameters() {
             static_cast<std::uint16_t>(defined("FALL_PER_TICK")), static_cast<std::uint8_t>(defined("RMS_SHIFT"))};
 }
 
-// The meter of app.c and of the Meter sketch, on the host.
+// The meter of app.c and of the Meter sketch, on the host: app.c's peak
+// never holds and its held maximum, fed the peak, drops to it when the hold
+// is over; the sketch's one peak holds and then falls.
 std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, const logtable::LookupTables& tables,
-                                     const MeterParameters& meter) {
+                                     const MeterParameters& meter, bool held_maximum) {
     logtable::MeanSquare mean_square{0, meter.rms_shift};
-    logtable::PeakHold peak{INT16_MIN, 0, meter.hold_ticks, meter.fall_per_tick};
+    logtable::PeakHold peak{INT16_MIN, 0, held_maximum ? std::uint16_t{0} : meter.hold_ticks, meter.fall_per_tick};
+    logtable::PeakHold maximum{INT16_MIN, 0, meter.hold_ticks, logtable::peak_drop};
     std::uint16_t largest = 0;
     int samples = 0;
     int ticks = 0;
@@ -154,12 +159,14 @@ std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, co
         if (++samples == meter.tick_samples) {
             samples = 0;
             const std::int16_t shown = logtable::update(peak, logtable::log10precise(tables, largest));
+            const std::int16_t held = logtable::update(maximum, shown);
             largest = 0;
             if (++ticks == meter.line_ticks) {
                 ticks = 0;
                 const std::int16_t rms = logtable::log10power(tables, mean_square.value);
                 lines.push_back("[" + logtable::meter_bar(rms, shown) + "] " + logtable::log10text(rms).chars.data() + " dB RMS, " +
-                                logtable::log10text(shown).chars.data() + " dB peak");
+                                logtable::log10text(shown).chars.data() + " dB peak" +
+                                (held_maximum ? std::string(", ") + logtable::log10text(held).chars.data() + " dB max" : ""));
             }
         }
     }
@@ -255,30 +262,80 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-// The held maximum and the 20 dB fall of the peak hold at the sample rate
-// of a run ("SAMPLES N CYCLES C": the conversions and the cycles from the
-// first one's start to the last one's, at 16 MHz), against IEC 60268-18;
-// and, where STATES_TIMING, its README's figures: the meter's parameters
-// in the sentence before the table ("a tick of 96 samples, a held maximum
-// of 100 ticks and a fall of 30/256 dB a tick, and an RMS time constant of
-// 1024 samples") against app.c's, and the row of the table after
-// "<!-- meter timing -->" for the avr-gcc installed (rate, ticks a second,
-// hold, fall, RMS time constant) against the run's, to the digits given.
-void expect_peak_ballistics(const std::string& report, const std::string& readme, bool states_timing,
-                            const MeterParameters& meter) {
+// The peak and the held maximum as app.c's lines show them after the tone.
+// Line k goes out after (k + 1) * line_ticks * tick_samples samples; the
+// tone ends after the last code that is not silence. Let L be the highest
+// peak shown: the peak has fallen 20 dB (to L - 20 dB or below) by the
+// first line that shows it so, and not before the line before; the
+// maximum still shows L on the last line that shows it, and no longer on
+// the next. Both must meet IEC 60268-18 (20 dB in 1.7 s ± 0.3 s, held
+// 1.0 s ± 0.5 s) at the rate of the run. Returns the 20 dB fall, the two
+// lines' peaks interpolated (the fall is steady in dB), and the hold, the
+// last line's time, in seconds; or nothing where the lines show no fall.
+struct Ballistics {
+    double fall = 0;
+    double hold = 0;
+};
+
+std::optional<Ballistics> measured_ballistics(const std::vector<std::string>& sent, const std::vector<std::uint16_t>& codes,
+                                              const MeterParameters& meter, double rate) {
+    std::vector<double> peaks;
+    std::vector<double> maxima;
+    const std::regex figures(R"(\] \S+ dB RMS, (\S+) dB peak, (\S+) dB max$)");
+    for (const std::string& line : sent) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(line, m, figures)) << line;
+        peaks.push_back(m.empty() ? 0.0 : std::stod(m[1].str()));
+        maxima.push_back(m.empty() ? 0.0 : std::stod(m[2].str()));
+    }
+    const auto last_tone = std::find_if(codes.rbegin(), codes.rend(), [](std::uint16_t code) { return code != 512; });
+    if (peaks.empty() || last_tone == codes.rend()) {
+        return std::nullopt;
+    }
+    const double tone_end = static_cast<double>(codes.rend() - last_tone);
+    const double line_samples = meter.line_ticks * meter.tick_samples;
+    const auto seconds_after_tone = [&](std::size_t k) { return (static_cast<double>(k + 1) * line_samples - tone_end) / rate; };
+    const double loudest = *std::max_element(peaks.begin(), peaks.end());
+    const std::size_t last_loudest = static_cast<std::size_t>(std::find(peaks.rbegin(), peaks.rend(), loudest) - peaks.rbegin());
+    const std::size_t at_loudest = peaks.size() - 1 - last_loudest;
+    std::size_t fallen = at_loudest;
+    while (fallen < peaks.size() && peaks[fallen] > loudest - 20) {
+        ++fallen;
+    }
+    std::size_t held = at_loudest;
+    while (held + 1 < maxima.size() && maxima[held + 1] == loudest) {
+        ++held;
+    }
+    if (fallen == peaks.size() || held + 1 == maxima.size() || fallen == 0) {
+        ADD_FAILURE() << "the lines end before the peak has fallen 20 dB and the maximum has dropped";
+        return std::nullopt;
+    }
+    EXPECT_LE(seconds_after_tone(fallen), 2.0) << "the peak had not fallen 20 dB by line " << fallen;
+    EXPECT_GE(seconds_after_tone(fallen - 1), 1.4) << "the peak had fallen 20 dB by line " << fallen - 1;
+    EXPECT_GE(seconds_after_tone(held), 0.5) << "the maximum no longer held after line " << held;
+    EXPECT_LE(seconds_after_tone(held + 1), 1.5) << "the maximum still held on line " << held + 1;
+    const double share = (peaks[fallen - 1] - (loudest - 20)) / (peaks[fallen - 1] - peaks[fallen]);
+    return Ballistics{seconds_after_tone(fallen - 1) + share * line_samples / rate, seconds_after_tone(held)};
+}
+
+// The meter's timing at the sample rate of a run ("SAMPLES N CYCLES C":
+// the conversions and the cycles from the first one's start to the last
+// one's, at 16 MHz), against its README: the meter's parameters in the
+// sentence before the table ("a tick of 96 samples, a held maximum of 100
+// ticks and a fall of 30/256 dB a tick, and an RMS time constant of 1024
+// samples") against app.c's, and the row of the table after "<!-- meter
+// timing -->" for the avr-gcc installed (rate, ticks a second, the
+// maximum's hold and the peak's 20 dB fall as the lines measured them,
+// RMS time constant) against the run's, to the digits given.
+void expect_meter_timing(const std::string& report, const std::string& readme, const MeterParameters& meter,
+                         const std::vector<std::string>& sent, const std::vector<std::uint16_t>& codes) {
     unsigned long long samples = 0;
     unsigned long long cycles = 0;
     ASSERT_EQ(std::sscanf(report.c_str(), "SAMPLES %llu CYCLES %llu", &samples, &cycles), 2) << report;
     ASSERT_GT(samples, 1u);
     const double rate = static_cast<double>(samples - 1) * 16e6 / static_cast<double>(cycles);
-    const double tick = meter.tick_samples / rate;
-    const double held = meter.hold_ticks * tick;
-    const double fall = std::ceil(20.0 * 256 / meter.fall_per_tick) * tick;
-    EXPECT_NEAR(held, 1.0, 0.5) << "held maximum in seconds, at " << rate << " samples a second";
-    EXPECT_NEAR(fall, 1.7, 0.3) << "seconds to fall 20 dB, at " << rate << " samples a second";
-    if (!states_timing) {
-        return;
-    }
+    const std::optional<Ballistics> measured = measured_ballistics(sent, codes, meter, rate);
+    ASSERT_TRUE(measured);
     EXPECT_EQ(stated(readme, "a tick of ([0-9]+) samples"), std::to_string(meter.tick_samples));
     EXPECT_EQ(stated(readme, "a held maximum of ([0-9]+) ticks"), std::to_string(meter.hold_ticks));
     EXPECT_EQ(stated(readme, "a fall of ([0-9]+)/256 dB a tick"), std::to_string(meter.fall_per_tick));
@@ -286,18 +343,20 @@ void expect_peak_ballistics(const std::string& report, const std::string& readme
     const std::string compiler = avrtest::avr_gcc_version();
     const std::vector<std::string> row = avrtest::table_row(readme, "meter timing", compiler);
     if (row.empty()) {
-        std::cout << "the README gives no meter timing for avr-gcc " << compiler << ": not compared\n";
+        std::cout << "the README gives no meter timing for avr-gcc " << compiler << ": " << rate
+                  << " samples a second, maximum held " << measured->hold << " s, 20 dB fall " << measured->fall << " s\n";
         return;
     }
     ASSERT_EQ(row.size(), 6u) << "avr-gcc, rate, ticks, hold, fall, RMS time constant";
+    const double tick = meter.tick_samples / rate;
     const struct {
         const char* what;
         double measured;
         int decimals;
     } figures[] = {{"samples a second", rate, 0},
                    {"ticks a second", 1 / tick, 1},
-                   {"peak held, s", held, 2},
-                   {"20 dB fall, s", fall, 2},
+                   {"maximum held, s", measured->hold, 2},
+                   {"peak's 20 dB fall, s", measured->fall, 2},
                    {"RMS time constant, s", (1 << meter.rms_shift) / rate, 3}};
     for (std::size_t i = 0; i < std::size(figures); ++i) {
         const std::vector<double> numbers = avrtest::numbers_in(row[i + 1]);
@@ -358,8 +417,10 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
         const std::optional<std::vector<std::uint16_t>> codes = avrtest::fed_signal(fed_parts(script));
         ASSERT_TRUE(codes) << "no signal on the lines' adc_feed";
         const MeterParameters meter = app_parameters();
-        EXPECT_EQ(sent, meter_lines(*codes, tables, meter)) << "the lines of the host model of the meter";
-        expect_peak_ballistics(ran.out.substr(ran.out.rfind("SAMPLES ")), readme, example.states_timing, meter);
+        EXPECT_EQ(sent, meter_lines(*codes, tables, meter, example.held_maximum)) << "the lines of the host model of the meter";
+        if (example.held_maximum) {
+            expect_meter_timing(ran.out.substr(ran.out.rfind("SAMPLES ")), readme, meter, sent, *codes);
+        }
         if (example.states_path) {
             expect_sample_path(ran.out, readme, meter);
         }

@@ -26,6 +26,12 @@ struct PeakHold {
 
 std::int16_t update(PeakHold& peak, std::int16_t level);
 
+// A fall no smaller than the distance between any two levels (METER_PEAK_DROP
+// of meter_peak.h): once the hold is over the peak drops to the tick's
+// level at once. A peak with no hold, and a held maximum with this fall
+// fed that peak, make a peak meter's indication and its maximum readout.
+inline constexpr std::uint16_t peak_drop = 0xFFFF;
+
 // Attack and release: the smoothed level moves toward the new one by
 // (new - old) / 2^shift, rounded away from zero, with attack_shift when
 // the new level is above, release_shift otherwise. To or from the floor
