@@ -7,7 +7,8 @@
  *     velocity += (k_position * (input - position) - k_velocity * velocity) / 2^16
  *     position += velocity
  *
- * on 24.8 fixed point, the division rounding down. Its poles are those of
+ * with position and velocity in 1/32768 of the input's unit, the division
+ * rounding down. Its poles are those of
  * a damping of 0.8127, an overshoot of 1.25 %, and a natural frequency of
  * 13.512 rad/s, at which a level applied suddenly reaches 99 % of its
  * reading in 300 ms. For a tick of T seconds:
@@ -32,7 +33,7 @@ extern "C" {
 #endif
 
 struct meter_vu {
-    int32_t position; /* 1/256 of the input's unit */
+    int32_t position; /* 1/32768 of the input's unit */
     int32_t velocity; /* the same, a tick */
     uint16_t k_position;
     uint16_t k_velocity;

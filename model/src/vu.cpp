@@ -21,14 +21,15 @@ std::uint16_t coefficient(double weight) {
 }  // namespace
 
 std::uint16_t update(VuNeedle& needle, std::uint16_t magnitude) {
-    const std::int64_t distance = std::int64_t{magnitude} * 256 - needle.position;
-    const std::int64_t pull = distance * needle.k_position - std::int64_t{needle.velocity} * needle.k_velocity;
-    needle.velocity = static_cast<std::int32_t>(needle.velocity + floor_shift_16(pull));
+    const std::int64_t distance = std::int64_t{magnitude} * 32768 - needle.position;
+    const std::int64_t toward = distance * needle.k_position;
+    const std::int64_t damping = std::int64_t{needle.velocity} * needle.k_velocity;
+    needle.velocity = static_cast<std::int32_t>(needle.velocity + floor_shift_16(toward - damping));
     needle.position += needle.velocity;
     if (needle.position < 0) {
         return 0;
     }
-    return static_cast<std::uint16_t>(std::min<std::int32_t>(needle.position / 256, 0xFFFF));
+    return static_cast<std::uint16_t>(std::min<std::int32_t>(needle.position / 32768, 0xFFFF));
 }
 
 VuWeights vu_weights_for(double ticks_per_second) {

@@ -9,8 +9,8 @@
 
 namespace logtable {
 
-// velocity += floor((k_position * (input * 256 - position) - k_velocity * velocity) / 2^16);
-// position += velocity; the reading is position / 256 rounded down, 0
+// velocity += floor((k_position * (input * 32768 - position) - k_velocity * velocity) / 2^16);
+// position += velocity; the reading is position / 32768 rounded down, 0
 // below 0 and 65535 at most. It starts at rest at 0.
 struct VuNeedle {
     std::int32_t position = 0;
