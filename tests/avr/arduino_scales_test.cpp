@@ -173,7 +173,7 @@ TEST_P(ArduinoScale, SketchPrintsTheReadmesLinesAndTheHostLevels) {
         }
     }
     for (const std::string& line : code) {
-        EXPECT_NE(std::find(sketch_lines.begin(), sketch_lines.end(), trimmed(line)), sketch_lines.end())
+        EXPECT_TRUE(std::find(sketch_lines.begin(), sketch_lines.end(), trimmed(line)) != sketch_lines.end())
             << "the README's line \"" << line << "\" is not the sketch's";
     }
 
@@ -209,7 +209,9 @@ TEST_P(ArduinoScale, SketchPrintsTheReadmesLinesAndTheHostLevels) {
         run = {ADC_FEED_EXE, "atmega328p", "16000000", elf};
         run.insert(run.end(), scale.fed.begin(), scale.fed.end());
     }
-    const auto ran = run_process(run, home.path(), {}, 120);
+    // A sketch that stops reading before the last code fed would keep
+    // adc_feed waiting: a few seconds is many times a run.
+    const auto ran = run_process(run, home.path(), {}, 30);
     ASSERT_EQ(ran.exit_status, 0) << avrtest::describe(ran);
     const std::vector<std::string> sent = avrtest::uart_lines(ran.err);
 
