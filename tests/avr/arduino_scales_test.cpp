@@ -92,17 +92,24 @@ std::string dbfs_line(const std::string& head, const logtable::LookupTables& tab
     return text(level) + " dBFS";
 }
 
-// "X: LEVEL dBFS, LEVEL dB re 4096": against db0 32768 and against the
-// reference x = 4096, the level less the reference's.
+// "X: LEVEL dBFS, LEVEL dB re 4096, LEVEL dB SPL": against db0 32768,
+// against the reference x = 4096 (the level less the reference's), and in
+// dB SPL with the reference at 94.
 std::string reference_line(const std::string& head, const logtable::LookupTables& tables) {
     const long x = number_after(head, "");
     EXPECT_TRUE(x >= 0 && x <= 65535) << head;
     const std::int16_t level = logtable::log10precise(tables, static_cast<std::uint16_t>(x));
     const std::int16_t reference = logtable::log10precise(tables, 4096);
     const std::int16_t against = logtable::offset_level(level, static_cast<std::int16_t>(-reference));
+    const std::int16_t spl = logtable::offset_level(level, static_cast<std::int16_t>(94 * 256 - reference));
     expect_level(level, double(x), 32768, precise_error, head + ", dBFS");
     expect_level(against, double(x), 4096, 2 * precise_error, head + ", against 4096");
-    return text(level) + " dBFS, " + text(against) + " dB re 4096";
+    if (x != 0) {
+        EXPECT_NEAR(db(spl), 94 + 20 * std::log10(double(x) / 4096), 2 * precise_error) << head << ", dB SPL";
+    } else {
+        EXPECT_EQ(spl, logtable::level_floor) << head << ": silence stays the floor";
+    }
+    return text(level) + " dBFS, " + text(against) + " dB re 4096, " + text(spl) + " dB SPL";
 }
 
 struct Scale {
