@@ -2,7 +2,8 @@
 // Two references in one program, for the Arduino README's scales: each x
 // in dBFS from the library's table (db0 32768) and in dB against a
 // reference tone that reads at x = 4096, the level less the reference's,
-// with meter_offset. One line an x, then the part sleeps with interrupts
+// with meter_offset; and in dB SPL, where that tone is 94 dB SPL. One line
+// an x, then the part sleeps with interrupts
 // off, which ends a simulation.
 #include <avr/sleep.h>
 #include <logtable.h>
@@ -22,7 +23,10 @@ void setup() {
         Serial.print(" dBFS, ");
         log10text(meter_offset(level, (int16_t)-reference), text);
         Serial.print(text);
-        Serial.print(" dB re 4096\n");
+        Serial.print(" dB re 4096, ");
+        log10text(meter_offset(level, (int16_t)(94 * 256 - reference)), text);
+        Serial.print(text);
+        Serial.print(" dB SPL\n");
     }
     Serial.flush();  // the last byte must leave before the part sleeps
     cli();
