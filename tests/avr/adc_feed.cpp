@@ -26,6 +26,14 @@
 #include "sim_avr.h"
 #include "sim_elf.h"
 
+#ifdef LOGTABLE_SANITIZED
+// simavr keeps some of what it allocates for a part (its IRQs, among them)
+// to the end of the process, and the leak check at exit would end the run
+// with status 1 before standard output is flushed. AddressSanitizer still
+// checks every access; only that check is off.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 struct Feed {
