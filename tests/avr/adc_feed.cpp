@@ -26,15 +26,14 @@
 #include "sim_avr.h"
 #include "sim_elf.h"
 
-#ifdef LOGTABLE_SANITIZED
-// simavr keeps some of what it allocates for a part (its IRQs, among them)
-// to the end of the process, and the leak check at exit would end the run
-// with status 1 before standard output is flushed. AddressSanitizer still
-// checks every access; only that check is off.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
-#endif
-
 namespace {
+
+// The simulated part, which lives as long as the process: simavr frees
+// only some of what it allocates for a part (not the part itself, nor its
+// IRQs), so it stays reachable from here to the end, where a leak check
+// would otherwise count it (by chance: a stale pointer on the stack may
+// still hold it) and end the run before standard output is flushed.
+avr_t* part = nullptr;
 
 struct Feed {
     std::vector<std::uint16_t> codes;
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "adc_feed: %s: not read\n", argv[3]);
         return 1;
     }
-    avr_t* avr = avr_make_mcu_by_name(argv[1]);
+    avr_t* avr = part = avr_make_mcu_by_name(argv[1]);
     if (avr == nullptr) {
         std::fprintf(stderr, "adc_feed: no core %s\n", argv[1]);
         return 1;
