@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,21 +114,6 @@ std::vector<std::string> model_lines(const meter_case& test, const logtable::Loo
     return lines;
 }
 
-long flash_of(const std::string& core, const std::string& source, const testsupport::ScratchDir& dir) {
-    const auto compiled = testsupport::run_process(
-        {"avr-gcc", "-mmcu=" + core, "-Os", "-c", "-o", "helper.o", std::string(AVR_GCC_FIRMWARE_DIR) + "/" + source},
-        dir.path());
-    EXPECT_EQ(compiled.exit_status, 0) << avrtest::describe(compiled);
-    const auto sized = testsupport::run_process({"avr-size", "helper.o"}, dir.path());
-    EXPECT_EQ(sized.exit_status, 0) << avrtest::describe(sized);
-    std::istringstream table(sized.out);
-    std::string header;
-    std::getline(table, header);  // text data bss dec hex filename
-    long text = -1;
-    table >> text;
-    return text;
-}
-
 std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
 
 class SimulatedMeterHelpers : public testing::TestWithParam<Part> {};
@@ -205,9 +189,9 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     EXPECT_EQ(cycles[METER_SMOOTH], published_cycles(part, "`meter_smooth_update`, cycles (shifts 0 to 15)"));
     EXPECT_EQ(cycles[METER_RMS], published_cycles(part, "`meter_rms_update`, cycles (shifts 0 to 31)"));
     EXPECT_EQ(rms_level, published_cycles(part, "`meter_rms_level`, cycles (silence: the fewest)"));
-    EXPECT_EQ(flash_of(part.core, "meter_peak.c", dir), published_flash(part, "`meter_peak.c`, flash"));
-    EXPECT_EQ(flash_of(part.core, "meter_smooth.c", dir), published_flash(part, "`meter_smooth.c`, flash"));
-    EXPECT_EQ(flash_of(part.core, "meter_rms.c", dir), published_flash(part, "`meter_rms.c`, flash"));
+    EXPECT_EQ(avrtest::firmware_bytes(part.core, "meter_peak.c", dir), published_flash(part, "`meter_peak.c`, flash"));
+    EXPECT_EQ(avrtest::firmware_bytes(part.core, "meter_smooth.c", dir), published_flash(part, "`meter_smooth.c`, flash"));
+    EXPECT_EQ(avrtest::firmware_bytes(part.core, "meter_rms.c", dir), published_flash(part, "`meter_rms.c`, flash"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedMeterHelpers,

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,20 +67,6 @@ std::uint32_t model_sum(int shift) {
     return sum;
 }
 
-long routine_bytes(const std::string& core, const testsupport::ScratchDir& dir) {
-    const auto assembled = testsupport::run_process(
-        {"avr-gcc", "-mmcu=" + core, "-c", "-o", "step.o", std::string(AVR_GCC_FIRMWARE_DIR) + "/meter_rms_step.S"},
-        dir.path());
-    EXPECT_EQ(assembled.exit_status, 0) << avrtest::describe(assembled);
-    const auto sized = testsupport::run_process({"avr-size", "step.o"}, dir.path());
-    std::istringstream table(sized.out);
-    std::string head;
-    std::getline(table, head);  // text data bss dec hex filename
-    long text = -1;
-    table >> text;
-    return text;
-}
-
 class SimulatedRmsStep : public testing::TestWithParam<Part> {};
 
 TEST_P(SimulatedRmsStep, IsTheReferenceInThePublishedCycles) {
@@ -131,7 +116,7 @@ TEST_P(SimulatedRmsStep, IsTheReferenceInThePublishedCycles) {
     }
     const auto flash = avrtest::table_row(readme, marker, "flash, bytes");
     ASSERT_GT(flash.size(), part.column) << "no flash row after <!-- " << marker << " -->";
-    EXPECT_EQ(avrtest::numbers_in(flash[part.column]), std::vector<double>{double(routine_bytes(part.core, dir))});
+    EXPECT_EQ(avrtest::numbers_in(flash[part.column]), std::vector<double>{double(avrtest::firmware_bytes(part.core, "meter_rms_step.S", dir))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedRmsStep,

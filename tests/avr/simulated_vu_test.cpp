@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,19 +101,6 @@ Result model_of(const Case& c) {
     return r;
 }
 
-long flash_of(const std::string& core, const testsupport::ScratchDir& dir) {
-    const auto compiled = testsupport::run_process(
-        {"avr-gcc", "-mmcu=" + core, "-Os", "-c", "-o", "vu.o", std::string(AVR_GCC_FIRMWARE_DIR) + "/meter_vu.c"}, dir.path());
-    EXPECT_EQ(compiled.exit_status, 0) << avrtest::describe(compiled);
-    const auto sized = testsupport::run_process({"avr-size", "vu.o"}, dir.path());
-    std::istringstream table(sized.out);
-    std::string head;
-    std::getline(table, head);
-    long text = -1;
-    table >> text;
-    return text;
-}
-
 class SimulatedVu : public testing::TestWithParam<Part> {};
 
 TEST_P(SimulatedVu, MovesAsTheModelDoes) {
@@ -166,13 +152,13 @@ TEST_P(SimulatedVu, MovesAsTheModelDoes) {
     const auto flash = avrtest::table_row(readme, marker, "`meter_vu.c`, flash");
     if (cycles.empty() || flash.empty()) {
         std::printf("avr-gcc %s, for which the README gives no figures: %lu to %lu cycles, %ld bytes\n",
-                    avrtest::avr_gcc_version().c_str(), fewest, most, flash_of(part.core, dir));
+                    avrtest::avr_gcc_version().c_str(), fewest, most, avrtest::firmware_bytes(part.core, "meter_vu.c", dir));
         return;
     }
     ASSERT_GT(cycles.size(), part.column);
     ASSERT_GT(flash.size(), part.column);
     EXPECT_EQ(avrtest::numbers_in(cycles[part.column]), (std::vector<double>{double(fewest), double(most)}));
-    EXPECT_EQ(avrtest::numbers_in(flash[part.column]), std::vector<double>{double(flash_of(part.core, dir))});
+    EXPECT_EQ(avrtest::numbers_in(flash[part.column]), std::vector<double>{double(avrtest::firmware_bytes(part.core, "meter_vu.c", dir))});
 }
 
 constexpr int tick_samples = 96;  // TICK_SAMPLES of vu_feed.c

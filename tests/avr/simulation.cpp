@@ -86,6 +86,21 @@ std::string avr_gcc_version() {
     return version.substr(0, second == std::string::npos ? version.find_last_of("0123456789") + 1 : second);
 }
 
+long firmware_bytes(const std::string& core, const std::string& source, const testsupport::ScratchDir& dir) {
+    const auto compiled = run_process(
+        {"avr-gcc", "-mmcu=" + core, "-Os", "-c", "-o", "firmware.o", std::string(AVR_GCC_FIRMWARE_DIR) + "/" + source},
+        dir.path());
+    EXPECT_EQ(compiled.exit_status, 0) << describe(compiled);
+    const auto sized = run_process({"avr-size", "firmware.o"}, dir.path());
+    EXPECT_EQ(sized.exit_status, 0) << describe(sized);
+    std::istringstream table(sized.out);
+    std::string header;
+    std::getline(table, header);  // text data bss dec hex filename
+    long text = -1;
+    table >> text;
+    return text;
+}
+
 long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names) {
     const auto listed = run_process({"avr-nm", "-S", "program.elf"}, dir.path());
     std::istringstream in(listed.out);

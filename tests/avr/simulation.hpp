@@ -58,6 +58,10 @@ std::string avr_gcc_version();
 // avr-nm -S of dir/program.elf: the bytes of the symbols named.
 long symbol_bytes(const testsupport::ScratchDir& dir, const std::vector<std::string>& names);
 
+// The flash that one source of firmware/avr-gcc takes on its own: the text
+// of its object for the part (avr-gcc -Os -c, then avr-size), or -1.
+long firmware_bytes(const std::string& core, const std::string& source, const testsupport::ScratchDir& dir);
+
 // Runs dir/program (program.hex from avra, program.elf from avr-gcc) on
 // simavr's core (simavr -m) at 16 MHz until the program sleeps with
 // interrupts off (fatal failure if it does not), and gives the lines it
