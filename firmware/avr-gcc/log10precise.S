@@ -136,6 +136,34 @@
 	ret
 .endm
 
+/* Halfway, x odd, or on an entry, x even: the level of x at 2^k x on a
+ * table indexed by x >> 1 from TABLE, with the way's constant C, as CL
+ * and CK for the halfway sum (above). The same code on both parts. */
+.macro	lp_halfway table, c, cl, ck
+	movw	r30, r24		/* r31 = 0 */
+	andi	r30, 0xFE		/* 2 (x >> 1) */
+	subi	r30, lo8(-(\table))
+	sbci	r31, hi8(-(\table))
+	sbrs	r24, 0
+	rjmp	1f
+	lpm	r24, Z+
+	lpm	r25, Z+
+	lpm	r18, Z
+	sub	r18, r24
+	neg	r18
+	asr	r18			/* -ceil(d / 2) */
+	subi	r18, lo8(\cl)
+	sub	r24, r18		/* e0 + ceil(d / 2) + c */
+	sbci	r25, \ck
+	ret
+1:
+	lpm	r24, Z+
+	lpm	r25, Z
+	subi	r24, lo8(-(\c))
+	sbci	r25, hi8(-(\c))
+	ret
+.endm
+
 /* The end of an octave without the multiplier: the N bits of t in r20,
  * the octave's constant C in r23:r22 and its rounding in T (set where
  * ROUND is 1: to nearest), for the multiply that .Ltable1 does. */
@@ -206,28 +234,7 @@ log10precise:
 #endif
 #if LP_H >= 127
 	/* x LP_H + 2..255: table 2 at 128x, on an entry or halfway. */
-	movw	r30, r24		/* r31 = 0 */
-	andi	r30, 0xFE		/* 2 (x >> 1) */
-	subi	r30, lo8(-(LP_T2))
-	sbci	r31, hi8(-(LP_T2))
-	sbrs	r24, 0
-	rjmp	.Leven2
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	neg	r18
-	asr	r18			/* -ceil(d / 2) */
-	subi	r18, lo8(LP_C8L)
-	sub	r24, r18		/* e0 + ceil(d / 2) + c */
-	sbci	r25, LP_C8K
-	ret
-.Leven2:
-	lpm	r24, Z+
-	lpm	r25, Z
-	subi	r24, lo8(-(LP_C8))
-	sbci	r25, hi8(-(LP_C8))
-	ret
+	lp_halfway LP_T2, LP_C8, LP_C8L, LP_C8K
 #else
 .Ls6:
 	/* x 128..255: table 1 at 64x, 2 bits of t. */
@@ -372,28 +379,7 @@ log10precise:
 	rjmp	.Lbelow64
 #endif
 	/* x 64..127: table 1 at 8x, on an entry or halfway. */
-	movw	r30, r24		/* r31 = 0 */
-	andi	r30, 0xFE		/* 2 (x >> 1) */
-	subi	r30, lo8(-(LP_T1))
-	sbci	r31, hi8(-(LP_T1))
-	sbrs	r24, 0
-	rjmp	.Leven1
-	lpm	r24, Z+
-	lpm	r25, Z+
-	lpm	r18, Z
-	sub	r18, r24
-	neg	r18
-	asr	r18			/* -ceil(d / 2) */
-	subi	r18, lo8(LP_C7L)
-	sub	r24, r18		/* e0 + ceil(d / 2) + c */
-	sbci	r25, LP_C7K
-	ret
-.Leven1:
-	lpm	r24, Z+
-	lpm	r25, Z
-	subi	r24, lo8(-(LP_C7))
-	sbci	r25, hi8(-(LP_C7))
-	ret
+	lp_halfway LP_T1, LP_C7, LP_C7L, LP_C7K
 #if LP_H >= 31
 .Lin_reach:
 	cpi	r24, 32
