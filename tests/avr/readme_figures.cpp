@@ -24,26 +24,32 @@ std::string readme(const std::string& path) {
     return testsupport::read_file(std::filesystem::path(LOGTABLE_SOURCE_DIR) / path);
 }
 
-std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label) {
+std::vector<std::vector<std::string>> table_rows(const std::string& text, const std::string& marker) {
     std::istringstream in(text);
     std::string line;
     bool after_marker = false;
-    bool in_table = false;
+    std::vector<std::vector<std::string>> rows;
     while (std::getline(in, line)) {
         if (line == "<!-- " + marker + " -->") {
             after_marker = true;
         } else if (after_marker && line.rfind('|', 0) == 0) {
-            in_table = true;
             std::vector<std::string> cells;
             std::istringstream fields(line.substr(1));
             for (std::string cell; std::getline(fields, cell, '|');) {
                 cells.push_back(trimmed(cell));
             }
-            if (!cells.empty() && (label.empty() || cells.front() == label)) {
-                return cells;
-            }
-        } else if (in_table) {
+            rows.push_back(cells);
+        } else if (!rows.empty()) {
             break;
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label) {
+    for (const std::vector<std::string>& cells : table_rows(text, marker)) {
+        if (!cells.empty() && (label.empty() || cells.front() == label)) {
+            return cells;
         }
     }
     return {};

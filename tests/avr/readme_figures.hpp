@@ -19,6 +19,10 @@ std::string readme(const std::string& path);
 // such row.
 std::vector<std::string> table_row(const std::string& text, const std::string& marker, const std::string& label);
 
+// Every row of that table, the head and the line under it first, each as
+// its cells, trimmed.
+std::vector<std::vector<std::string>> table_rows(const std::string& text, const std::string& marker);
+
 // The numbers in a cell: "2,301 to 3,380" gives 2301 and 3380,
 // "0.51 dB (x = 3)" gives 0.51 and 3.
 std::vector<double> numbers_in(const std::string& cell);

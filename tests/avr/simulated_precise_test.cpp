@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logtable/lookup.hpp"
@@ -148,14 +149,44 @@ int precise_cycles(const Chip& chip, int x, int dbmax) {
     return choice_cycles(way, dbmax) + way_cycles(chip, way, x);
 }
 
-// Pairs whose table 2 ends in each of the stretches that change the code:
-// from dbmax 65280 (all of it), 65024, 32512, 32256, 15872, 7936, 4096,
-// and below 2048.
+// The stretches of dbmax where the code of the routine changes, as the
+// rows "flash, `dbmax` FIRST to LAST" of the README's table list them
+// (PreciseFlash holds those rows to what avra builds for every dbmax / 256,
+// so a stretch that the code gains is a row there before it passes).
+std::vector<std::pair<int, int>> readme_dbmax_stretches() {
+    const std::string label = "flash, `dbmax` ";
+    std::vector<std::pair<int, int>> stretches;
+    for (const std::vector<std::string>& row :
+         avrtest::table_rows(avrtest::readme("firmware/avr/README.md"), "log10precise cost")) {
+        if (row.empty() || row.front().rfind(label, 0) != 0) {
+            continue;
+        }
+        const std::vector<double> ends = avrtest::numbers_in(row.front());
+        if (ends.size() == 2) {
+            stretches.emplace_back(static_cast<int>(ends[0]), static_cast<int>(ends[1]));
+        }
+    }
+    return stretches;
+}
+
+// A pair whose table 2 ends in each of those stretches: the pairs chosen
+// for their db0 (both ends of the range, 42663 of the largest error, and
+// others), and for a stretch that none of them ends in, db0 = dbmax = the
+// stretch's last dbmax, the full scale of an input read as 0 dB.
 std::vector<TableParams> precise_pairs() {
+    const std::vector<std::pair<int, int>> chosen = {{2048, 65535}, {1280, 65000}, {3336, 32300}, {4321, 30000},
+                                                     {5000, 12000}, {65535, 5000}, {42663, 1535}};
     std::vector<TableParams> pairs;
-    for (const auto& [db0, dbmax] : {std::pair{2048, 65535}, {1280, 65000}, {3336, 32300}, {4321, 30000},
-                                     {5000, 12000}, {65535, 5000}, {42663, 1535}}) {
+    for (const auto& [db0, dbmax] : chosen) {
         pairs.push_back(testsupport::params_of(db0, dbmax));
+    }
+    for (const auto& [first, last] : readme_dbmax_stretches()) {
+        const bool served = std::any_of(chosen.begin(), chosen.end(), [first = first, last = last](const auto& pair) {
+            return pair.second >= first && pair.second <= last;
+        });
+        if (!served) {
+            pairs.push_back(testsupport::params_of(last, last));
+        }
     }
     return pairs;
 }
