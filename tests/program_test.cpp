@@ -804,12 +804,15 @@ std::vector<std::string> strace_injecting(const std::vector<std::string>& inject
     return args;
 }
 
-// True when some process has `file` open (its descriptors in /proc).
-bool open_by_some_process(const fs::path& file) {
-    std::error_code ec;
-    for (const auto& process : fs::directory_iterator("/proc", ec)) {
-        for (const auto& fd : fs::directory_iterator(process.path() / "fd", ec)) {
-            if (fs::read_symlink(fd.path(), ec) == file) {
+// True when a process that `parent` started has `file` open: its own
+// descriptors, read where it may end at any moment.
+bool a_child_has_open(const testsupport::BackgroundProcess& parent, const fs::path& file) {
+    for (const pid_t child : parent.children()) {
+        std::error_code ec;
+        fs::directory_iterator fd(fs::path("/proc") / std::to_string(child) / "fd", ec);
+        for (; !ec && fd != fs::directory_iterator(); fd.increment(ec)) {
+            std::error_code link_ec;
+            if (fs::read_symlink(fd->path(), link_ec) == file) {
                 return true;
             }
         }
@@ -837,13 +840,11 @@ TEST_P(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
     ScratchDir dir;
     const fs::path leftover = dir.path() / ".logarithm.txt.0123456789abcdef";
     testsupport::write_file(leftover, "partial");
-    ProcessResult r;
-    std::thread run([&] {
-        r = testsupport::run_process(
-            strace_injecting({GetParam().hold}, {LOGTABLE_EXE, "2048", "65535"}), dir.path());
-    });
+    // strace starts the program, so the program is strace's child.
+    testsupport::BackgroundProcess run(strace_injecting({GetParam().hold}, {LOGTABLE_EXE, "2048", "65535"}),
+                                       dir.path());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!open_by_some_process(leftover) && std::chrono::steady_clock::now() < deadline) {
+    while (!a_child_has_open(run, leftover) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // The leftover moved aside, not replaced: it keeps its one link, and
@@ -851,7 +852,7 @@ TEST_P(LeftoverRenamedOver, TheNewFileIsLeftAlone) {
     fs::rename(leftover, dir.path() / "moved");
     testsupport::write_file(dir.path() / "new", kEarlier);
     fs::rename(dir.path() / "new", leftover);
-    run.join();
+    const ProcessResult r = run.wait();
     EXPECT_EQ(r.exit_status, 0) << r.out;
     EXPECT_TRUE(fs::exists(leftover) && testsupport::read_file(leftover) == kEarlier) << "the new file was removed";
 }
@@ -894,23 +895,6 @@ TEST(RootOnlyLeftoverOfAnotherUser, IsLeftAlone) {
     EXPECT_EQ(testsupport::read_file(planted), kEarlier);
 }
 
-// The pid of the process whose command line holds `word`, or -1.
-pid_t pid_with_argument(const std::string& word) {
-    std::error_code ec;
-    for (const auto& process : fs::directory_iterator("/proc", ec)) {
-        const std::string pid = process.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream in(process.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmdline.find(word) != std::string::npos) {
-            return static_cast<pid_t>(std::stol(pid));
-        }
-    }
-    return -1;
-}
-
 // A file of a temporary name that has a FUSE file system mounted on it,
 // whose server is stopped: whatever asks it anything waits for as long as
 // it stays stopped. The run must not enter it, and goes on.
@@ -927,8 +911,19 @@ TEST(RootOnlyStalledMountOnALeftover, IsNotEntered) {
     testsupport::write_file(source.path() / "file", "partial");
     const fs::path leftover = dir.path() / ".logarithm.txt.0123456789abcdef";
     testsupport::write_file(leftover, "partial");
-    if (testsupport::run_process({"bindfs", source.path().string(), fuse.path().string()}, dir.path()).exit_status != 0) {
-        GTEST_SKIP() << "bindfs could not mount (no FUSE here?)";
+    // The server runs in the foreground as this test's own child, so its
+    // pid is known without looking for it among other processes.
+    testsupport::BackgroundProcess server({"bindfs", "-f", source.path().string(), fuse.path().string()}, dir.path());
+    struct stat outside {};
+    ASSERT_EQ(stat(dir.path().c_str(), &outside), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    struct stat inside {};
+    while ((stat(fuse.path().c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (inside.st_dev == outside.st_dev) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << server.wait().err;
     }
     // Lazily: a run killed in the stalled file system may still hold it.
     const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
@@ -937,11 +932,9 @@ TEST(RootOnlyStalledMountOnALeftover, IsNotEntered) {
         unmount();
         GTEST_SKIP() << "a file could not be bind-mounted here";
     }
-    const pid_t server = pid_with_argument(fuse.path().string());
-    ASSERT_GT(server, 0) << "no bindfs process";
-    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
     const ProcessResult r = testsupport::run_process({LOGTABLE_EXE, "2048", "65535"}, dir.path(), {}, 20);
-    kill(server, SIGCONT);
+    kill(server.pid(), SIGCONT);
     testsupport::run_process({"umount", "-l", leftover.string()}, dir.path());
     unmount();
     EXPECT_FALSE(r.timed_out) << "the run waited on the stopped file system";

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -34,9 +35,16 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
 
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          const std::vector<std::string>& extra_env, int timeout_seconds,
-                          long long file_size_limit) {
+namespace {
+
+struct Started {
+    pid_t pid;
+    int out_fd;  // read ends of the child's standard output and error
+    int err_fd;
+};
+
+Started start_child(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                    const std::vector<std::string>& extra_env, long long file_size_limit) {
     int out_pipe[2];
     int err_pipe[2];
     // Close-on-exec, so that a child started from another thread holds no
@@ -84,10 +92,16 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::files
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    return {pid, out_pipe[0], err_pipe[0]};
+}
 
+// Reads the child's output until both pipes close or the time is up (then
+// the child and its process group are killed), and reaps it.
+ProcessResult collect(const Started& child, int timeout_seconds) {
+    const pid_t pid = child.pid;
     ProcessResult result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.out_fd, POLLIN, 0}, {child.err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_fds = 2;
     while (open_fds > 0) {
@@ -134,6 +148,48 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::files
         result.term_signal = WTERMSIG(status);
     }
     return result;
+}
+
+}  // namespace
+
+ProcessResult run_process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                          const std::vector<std::string>& extra_env, int timeout_seconds,
+                          long long file_size_limit) {
+    return collect(start_child(argv, cwd, extra_env, file_size_limit), timeout_seconds);
+}
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                                     int timeout_seconds) {
+    const Started child = start_child(argv, cwd, {}, -1);
+    pid_ = child.pid;
+    collector_ = std::thread([this, child, timeout_seconds] { result_ = collect(child, timeout_seconds); });
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    if (collector_.joinable()) {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        collector_.join();
+    }
+}
+
+ProcessResult BackgroundProcess::wait() {
+    if (collector_.joinable()) {
+        collector_.join();
+    }
+    return result_;
+}
+
+std::vector<pid_t> BackgroundProcess::children() const {
+    // Only this child's own list: no other process is looked at.
+    const std::string path = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children";
+    std::ifstream in(path);
+    std::vector<pid_t> out;
+    long pid = 0;
+    while (in >> pid) {
+        out.push_back(static_cast<pid_t>(pid));
+    }
+    return out;
 }
 
 bool on_path(const std::string& name) {

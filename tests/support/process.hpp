@@ -5,8 +5,11 @@
 #ifndef LOGTABLE_TESTS_PROCESS_HPP
 #define LOGTABLE_TESTS_PROCESS_HPP
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files.hpp"
@@ -28,6 +31,29 @@ struct ProcessResult {
 ProcessResult run_process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                           const std::vector<std::string>& extra_env = {}, int timeout_seconds = 60,
                           long long file_size_limit = -1);
+
+// A child started as run_process starts one, whose pid is known while it
+// runs: a test signals it, or looks at the processes it started, without
+// looking for it among other processes. Its output is read in a thread of
+// its own; wait() gives what run_process would have given. A child still
+// running when the object goes is killed, with its process group.
+class BackgroundProcess {
+public:
+    BackgroundProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                      int timeout_seconds = 60);
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+    pid_t pid() const { return pid_; }
+    // The pids of the processes that the child has started and not yet reaped.
+    std::vector<pid_t> children() const;
+    ProcessResult wait();
+
+private:
+    pid_t pid_ = -1;
+    ProcessResult result_;
+    std::thread collector_;
+};
 
 // True when a program of that name is on PATH.
 bool on_path(const std::string& name);
