@@ -255,7 +255,8 @@ ways_in() {
 # The examples' meter lines (between "<!-- meter: NAME -->" and
 # "<!-- end meter -->") as the user, each in a new folder, with the
 # routines and examples the package installed (path/to/firmware/FOLDER and
-# path/to/examples/FOLDER are /usr/share/logtable/FOLDER): what simavr
+# path/to/examples/FOLDER are /usr/share/logtable/FOLDER and
+# /usr/share/logtable/examples/FOLDER): what simavr
 # prints must hold the lines the README shows for NAME ("<!-- meter output: NAME -->"). Lines that need
 # more than the package (a build's zip, a test tool: another path/to/)
 # are left to the suite, which runs every block from the tree.
@@ -267,7 +268,7 @@ meters() {
       lines=$(marked "$readme" "meter: $name" "end meter")
       shown=$(marked "$readme" "meter output: $name" "end meter output")
       [[ -n $lines && -n $shown ]] || { echo "$readme: no lines or no output for the meter $name" >&2; return 1; }
-      lines=${lines//path\/to\/examples/\/usr\/share\/logtable}
+      lines=${lines//path\/to\/examples/\/usr\/share\/logtable\/examples}
       lines=${lines//path\/to\/firmware/\/usr\/share\/logtable}
       if [[ $lines == *path/to/* ]]; then
         echo "$readme, $name: needs more than the package (left to the suite)"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The Arduino library, assembled in the build tree from its own files
-# (firmware/arduino/logtable: library.properties and the sketches' header),
+# (firmware/arduino/logtable: the templates of library.properties and of
+# the sketches' header, whose includes are the routines' headers),
 # the avr-gcc routines (firmware/avr-gcc, which own them) and the sketches
 # that the IDE lists as the library's examples (examples/arduino),
 # with the table of the default pair written there by logtable-c:
@@ -28,7 +29,7 @@ set(routines ${LOGTABLE_ARDUINO_ROUTINES})
 set(own_files ${LOGTABLE_ARDUINO_OWN_FILES})
 set(sketches ${LOGTABLE_ARDUINO_SKETCHES})
 
-set(outputs ${library_dir}/library.properties ${library_dir}/src/logarithm.h)
+list(TRANSFORM LOGTABLE_ARDUINO_WRITTEN PREPEND ${library_dir}/ OUTPUT_VARIABLE outputs)
 set(commands)
 foreach(file IN LISTS routines)
   list(APPEND outputs ${library_dir}/src/${file})
@@ -48,6 +49,12 @@ list(TRANSFORM own_files PREPEND ${library_source}/ OUTPUT_VARIABLE own_sources)
 list(TRANSFORM sketches PREPEND ${sketch_source}/ OUTPUT_VARIABLE sketch_sources)
 
 configure_file(${library_source}/library.properties.in ${arduino_dir}/library.properties @ONLY)
+logtable_arduino_headers(headers)
+set(LOGTABLE_ARDUINO_INCLUDES "")
+foreach(header IN LISTS headers)
+  string(APPEND LOGTABLE_ARDUINO_INCLUDES "#include \"${header}\"\n")
+endforeach()
+configure_file(${library_source}/src/logtable.h.in ${arduino_dir}/logtable.h @ONLY)
 
 # A stale file from an earlier list would go into the zip and the package:
 # the folder is made anew each time.
@@ -56,10 +63,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${library_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${library_dir}/src
   COMMAND ${CMAKE_COMMAND} -E copy ${arduino_dir}/library.properties ${library_dir}/library.properties
+  COMMAND ${CMAKE_COMMAND} -E copy ${arduino_dir}/logtable.h ${library_dir}/src/logtable.h
   ${commands}
   COMMAND ${CMAKE_COMMAND} -E chdir ${library_dir}/src
           $<TARGET_FILE:logtable-c> ${LOGTABLE_ARDUINO_DB0} ${LOGTABLE_ARDUINO_DBMAX}
-  DEPENDS logtable-c ${arduino_dir}/library.properties ${routine_sources} ${own_sources} ${sketch_sources}
+  DEPENDS logtable-c ${arduino_dir}/library.properties ${arduino_dir}/logtable.h ${routine_sources} ${own_sources} ${sketch_sources}
   COMMENT "Arduino library in ${library_dir}"
   VERBATIM)
 

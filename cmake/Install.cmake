@@ -42,13 +42,14 @@ function(logtable_install_firmware_files folder)
   install(FILES ${PROJECT_SOURCE_DIR}/firmware/${folder}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
 endfunction()
 
-# The example programs of a toolchain, beside its routines, which they
-# include as a build of the user's own would; their README beside the
-# routines' one, as examples.md.
+# The example programs of a toolchain, in share/logtable/examples/FOLDER/:
+# not among its routines, since each has a main of its own and a build may
+# take the whole routines' folder; their README beside the routines' one,
+# as examples.md.
 function(logtable_install_example_files folder)
   if(ARGN)
     list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/examples/${folder}/)
-    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/${folder})
+    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_DATADIR}/logtable/examples/${folder})
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/examples/${folder}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder}
           RENAME examples.md)

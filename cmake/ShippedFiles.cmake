@@ -24,24 +24,35 @@ set(LOGTABLE_FIRMWARE_avr-gcc
   stop_after_sending.h)
 set(LOGTABLE_FIRMWARE_arduino Makefile)
 
-# The example programs, by folder of examples/, installed beside that
-# toolchain's routines, with the folder's README as
-# share/doc/logtable/FOLDER/examples.md. The Arduino sketches are in the
-# library.
+# The example programs, by folder of examples/, installed in
+# share/logtable/examples/FOLDER/, apart from the routines (an example has
+# its own main, and a build may take all of a routines' folder), with the
+# folder's README as share/doc/logtable/FOLDER/examples.md. The Arduino
+# sketches are in the library.
 set(LOGTABLE_EXAMPLES_avr meter.asm)
 set(LOGTABLE_EXAMPLES_avr-gcc app.c)
 set(LOGTABLE_EXAMPLES_arduino)
 
-# The Arduino library, share/arduino/libraries/logtable/: its own files
-# (firmware/arduino/logtable), the avr-gcc routines and helpers in src/
-# (all but stop_after_sending.h, which ends a simulated program), the
-# sketches of examples/arduino in examples/, and the two files the build
-# writes there.
-set(LOGTABLE_ARDUINO_OWN_FILES src/logtable.h)
+# The Arduino library, share/arduino/libraries/logtable/: the avr-gcc
+# routines and helpers in src/ (all but stop_after_sending.h, which ends a
+# simulated program), the sketches of examples/arduino in examples/, and
+# the files the build writes there from templates of
+# firmware/arduino/logtable (logtable.h includes every header of the
+# routines). Its own files, copied as they are, are none today.
+set(LOGTABLE_ARDUINO_OWN_FILES)
 set(LOGTABLE_ARDUINO_ROUTINES ${LOGTABLE_FIRMWARE_avr-gcc})
 list(REMOVE_ITEM LOGTABLE_ARDUINO_ROUTINES stop_after_sending.h)
 set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino)
-set(LOGTABLE_ARDUINO_WRITTEN library.properties src/logarithm.h)
+set(LOGTABLE_ARDUINO_TEMPLATES library.properties.in src/logtable.h.in)
+set(LOGTABLE_ARDUINO_WRITTEN library.properties src/logarithm.h src/logtable.h)
+
+# The headers of the library's routines, which src/logtable.h includes.
+function(logtable_arduino_headers out)
+  set(headers ${LOGTABLE_ARDUINO_ROUTINES})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  list(SORT headers)
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
 
 # The Arduino library's files, relative to its folder.
 function(logtable_arduino_library_files out)
@@ -81,8 +92,11 @@ function(logtable_shipped_paths out with_arduino)
     if(folder STREQUAL "arduino" AND NOT with_arduino)
       continue()
     endif()
-    foreach(file IN LISTS LOGTABLE_FIRMWARE_${folder} LOGTABLE_EXAMPLES_${folder})
+    foreach(file IN LISTS LOGTABLE_FIRMWARE_${folder})
       list(APPEND paths ${CMAKE_INSTALL_DATADIR}/logtable/${folder}/${file})
+    endforeach()
+    foreach(file IN LISTS LOGTABLE_EXAMPLES_${folder})
+      list(APPEND paths ${CMAKE_INSTALL_DATADIR}/logtable/examples/${folder}/${file})
     endforeach()
     list(APPEND paths ${CMAKE_INSTALL_DOCDIR}/${folder}/README.md ${CMAKE_INSTALL_DOCDIR}/${folder}/examples.md)
   endforeach()

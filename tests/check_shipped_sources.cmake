@@ -27,9 +27,10 @@ foreach(folder IN LISTS LOGTABLE_FIRMWARE_FOLDERS)
   set(firmware ${LOGTABLE_FIRMWARE_${folder}})
   set(examples ${LOGTABLE_EXAMPLES_${folder}})
   if(folder STREQUAL "arduino")
-    # The library's own files, and the template of its library.properties.
+    # The library's own files, and the templates of the files it writes.
     list(TRANSFORM LOGTABLE_ARDUINO_OWN_FILES PREPEND logtable/ OUTPUT_VARIABLE own)
-    list(APPEND firmware ${own} logtable/library.properties.in)
+    list(TRANSFORM LOGTABLE_ARDUINO_TEMPLATES PREPEND logtable/ OUTPUT_VARIABLE templates)
+    list(APPEND firmware ${own} ${templates})
     list(APPEND examples ${LOGTABLE_ARDUINO_SKETCHES})
   endif()
   expect_files(firmware/${folder} ${firmware})
