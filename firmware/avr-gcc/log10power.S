@@ -99,9 +99,11 @@
 
 	.section .text.log10power,"ax",@progbits
 	/* Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
-	 * ways of byte 3 stand before the entry, so that the branches reach;
-	 * the symbol's size counts them. */
-.Lstart:
+	 * ways of byte 3 stand before the entry, so that the branches reach.
+	 * They have a symbol of their own, local to this file, so that each
+	 * byte of the routine lies in the symbol that names it. */
+	.type	log10power_byte3, @function
+log10power_byte3:
 .Lbyte3:				/* V = r25:r24:r23, W = V >> (4 + 2j) */
 	cpi	r25, 0x10
 	brsh	.Lk3high
@@ -143,6 +145,8 @@
 	ror	r26
 	pw_octaves 3, 3
 	rjmp	.Llookup
+
+	.size	log10power_byte3, . - log10power_byte3
 
 	.global	log10power
 	.type	log10power, @function
@@ -327,4 +331,4 @@ log10power:
 	adc	r25, r20
 #endif
 	ret
-	.size	log10power, . - .Lstart
+	.size	log10power, . - log10power

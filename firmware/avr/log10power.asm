@@ -72,9 +72,10 @@
 .endmacro
 
 	; Bytes 3, 2 and 1 of p branch to their ways, byte 0 jumps: the
-	; ways of byte 3 stand before the entry, so that the branches reach;
-	; the symbol's size counts them.
-pw_start:
+	; ways of byte 3 stand before the entry, so that the branches reach.
+	; They have a symbol of their own, local to this file, so that each
+	; byte of the routine lies in the symbol that names it.
+log10power_byte3:
 pw_byte3:				; V = r25:r24:r23, W = V >> (4 + 2j)
 	cpi	r25, 0x10
 	brsh	pw_k3high
@@ -116,6 +117,7 @@ pw_k3j3:
 	ror	r26
 	pw_octaves 3, 3
 	rjmp	pw_lookup
+
 
 log10power:
 	; W = r27:r26: p shifted by an even count into 4096..16383. First

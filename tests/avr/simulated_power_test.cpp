@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPower,
 
 // The flash of log10power, against the README: with avra, a program of
 // the tables and the routine less the tables' words; with avr-gcc, the
-// size of the symbol in the test program.
+// sizes of its two symbols in the test program (the entry and the ways of
+// byte 3 before it).
 class PowerFlash : public testing::TestWithParam<Target> {};
 
 TEST_P(PowerFlash, IsTheReadmesFigure) {
@@ -222,7 +223,7 @@ TEST_P(PowerFlash, IsTheReadmesFigure) {
         ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
         ASSERT_NO_FATAL_FAILURE(
             avrtest::build_with_avr_gcc(target.chip.core, power_program(target).avr_gcc_sources, dir, {"LT_POWER"}));
-        words = avrtest::symbol_bytes(dir, {"log10power"}) / 2;
+        words = avrtest::symbol_bytes(dir, {"log10power_byte3", "log10power"}) / 2;
     }
     const std::vector<double> words_and_bytes{static_cast<double>(words), static_cast<double>(2 * words)};
     EXPECT_EQ(readme_power_figures(target.chip).flash, words_and_bytes);

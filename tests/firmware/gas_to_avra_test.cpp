@@ -89,21 +89,24 @@ std::string rule_name(const testing::TestParamInfo<Rule>& rule) { return rule.pa
 
 INSTANTIATE_TEST_SUITE_P(Rules, GasToAvraRule, testing::ValuesIn(rules), rule_name);
 
-// The choice by __AVR_HAVE_MUL__ also gives the ATtiny form: the symbol
-// set the other way, then the routine's own file.
+// The choice by __AVR_HAVE_MUL__ also gives the ATtiny form: its header,
+// every line of it (the source it comes from, the file it includes and
+// the symbol it sets), then the symbol set the other way and the
+// routine's own file.
 TEST(GasToAvra, WritesTheFormWithoutTheMultiplier) {
     const gas_to_avra::Translation t = translated(
         "/* SPDX-License-Identifier: 0BSD */\n#ifdef __AVR_HAVE_MUL__\n#define RR_SHIFT_ADD 0\n#else\n"
         "#define RR_SHIFT_ADD 1\n#endif\n");
     ASSERT_TRUE(t.errors.empty());
-    const std::string tail = ".equ\tRR_SHIFT_ADD = 1\n.include \"r.asm\"\n";
-    ASSERT_GE(t.without_mul.size(), tail.size());
-    EXPECT_EQ(t.without_mul.rfind("; SPDX-License-Identifier: 0BSD\n"
-                                  "; Generated from firmware/avr-gcc/r.S by tools/gas_to_avra: do not edit.\n",
-                                  0),
-              0U)
-        << t.without_mul;
-    EXPECT_EQ(t.without_mul.substr(t.without_mul.size() - tail.size()), tail);
+    EXPECT_EQ(t.without_mul,
+              "; SPDX-License-Identifier: 0BSD\n"
+              "; Generated from firmware/avr-gcc/r.S by tools/gas_to_avra: do not edit.\n"
+              "; The form of r.asm for AVR cores without a multiplier\n"
+              "; (ATtiny): it sets RR_SHIFT_ADD and includes r.asm,\n"
+              "; which then multiplies by shifts and adds. Keep both files side by side.\n"
+              "\n"
+              ".equ\tRR_SHIFT_ADD = 1\n"
+              ".include \"r.asm\"\n");
     EXPECT_TRUE(translated("\tnop\n").without_mul.empty());
 }
 
