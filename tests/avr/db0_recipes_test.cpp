@@ -54,7 +54,7 @@ double worst_error_db(const logtable::LookupTables& tables, const Recipe& recipe
     return worst;
 }
 
-TEST(Db0Recipes, EachRowStatesItsPairAndTheRoutinesAccuracy) {
+TEST(Db0Recipes, EachReadmeRowStatesItsPairAndTheRoutinesAccuracy) {
     const std::string readme = avrtest::readme("README.md");
     const auto head = avrtest::table_row(readme, "db0 recipes", "");
     ASSERT_EQ(head.size(), 8U) << "the head of the README's recipes";
