@@ -42,8 +42,8 @@ struct meter_vu {
 /* Starts at rest at 0. */
 void meter_vu_init(struct meter_vu *vu, uint16_t k_position, uint16_t k_velocity);
 
-/* One tick with the tick's mean magnitude, 0 to 32768; returns the
- * reading. */
+/* One tick with the tick's mean magnitude, 0 to 32768 (a larger one is
+ * taken as 32768, full scale); returns the reading. */
 uint16_t meter_vu_update(struct meter_vu *vu, uint16_t magnitude);
 
 #ifdef __cplusplus

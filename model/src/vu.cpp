@@ -21,7 +21,8 @@ std::uint16_t coefficient(double weight) {
 }  // namespace
 
 std::uint16_t update(VuNeedle& needle, std::uint16_t magnitude) {
-    const std::int64_t distance = std::int64_t{magnitude} * 32768 - needle.position;
+    const std::int64_t input = std::min<std::int64_t>(magnitude, 32768);
+    const std::int64_t distance = input * 32768 - needle.position;
     const std::int64_t toward = distance * needle.k_position;
     const std::int64_t damping = std::int64_t{needle.velocity} * needle.k_velocity;
     needle.velocity = static_cast<std::int32_t>(needle.velocity + floor_shift_16(toward - damping));

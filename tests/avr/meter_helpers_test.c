@@ -7,7 +7,8 @@
  *   "MMMMMMMM LLLL"   the mean square and its level (meter_rms_level)
  * then, for each case, "CASE NN FFFF MMMM" with the fewest and most cycles
  * of an update (rcall and ret included), and for the mean square " FFFF
- * MMMM" for its level after them; at the end "END NN" (the cases), then
+ * MMMM" for its level after them; at the end "END NN CCCC" (the cases,
+ * and the cycles that the timing gives a routine that only returns), then
  * sleep with interrupts off.
  */
 #include <avr/io.h>
@@ -23,7 +24,8 @@
 
 /* Calls FUNCTION(r25:r24, r23:r22) with rcall between two reads of Timer
  * 1 (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
- * between the reads, 2 more than the call's cycles (the read of TCNT1H).
+ * between the reads less the two lds before the call (4 cycles): from the
+ * first cycle of the rcall to the end of the ret.
  * *result gets r25:r24. */
 #define TIMED_CALL(name, function)                                                                    \
     static uint16_t name(void *object, int16_t argument, int16_t *result)                             \
@@ -41,7 +43,7 @@
                          : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))        \
                          : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");   \
         *result = (int16_t)r24;                                                                       \
-        return (uint16_t)(end - start - 2);                                                           \
+        return (uint16_t)(end - start - 4);                                                           \
     }
 
 /* meter_offset is inline; this gives it a call of the same shape as the
@@ -52,6 +54,12 @@ int16_t offset_by(const int16_t *offset, int16_t level)
     return meter_offset(level, *offset);
 }
 
+/* A routine that only returns: its call takes the rcall's 3 cycles and
+ * the ret's 4, which the timing must give. */
+int16_t only_return(void *object, int16_t argument);
+__asm__(".global only_return\nonly_return:\n\tret");
+
+TIMED_CALL(timed_only_return, only_return)
 TIMED_CALL(timed_peak, meter_peak_update)
 TIMED_CALL(timed_offset, offset_by)
 TIMED_CALL(timed_smooth, meter_smooth_update)
@@ -131,8 +139,12 @@ int main(void)
     for (uint8_t i = 0; i < METER_CASES; ++i) {
         run_case(i);
     }
+    int16_t unused;
+    const uint16_t call_and_return = timed_only_return(&unused, 0, &unused);
     put_word("END ");
     put_hex(METER_CASES, 2);
+    put(' ');
+    put_hex(call_and_return, 4);
     put('\n');
     stop_after_sending();
 }

@@ -12,6 +12,7 @@
  * off.
  */
 #include <avr/io.h>
+#include <avr/pgmspace.h>
 #include <stdint.h>
 
 #include "meter_vu.h"
@@ -25,11 +26,13 @@ struct vu_case {
     uint16_t ticks;
 };
 
-static const struct vu_case cases[] = {VU_CASES};
+/* In flash: the ATtiny4313 has 256 bytes of RAM. */
+static const struct vu_case cases[] PROGMEM = {VU_CASES};
 
 /* meter_vu_update(vu, magnitude) with rcall between two reads of Timer 1
  * (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
- * between the reads less 2 (the read of TCNT1H). */
+ * between the reads less the two lds before the call (4 cycles): from the
+ * first cycle of the rcall to the end of the ret. */
 static uint16_t timed_update(struct meter_vu *vu, uint16_t magnitude, uint16_t *reading)
 {
     register uint16_t r24 __asm__("r24") = (uint16_t)vu;
@@ -45,7 +48,7 @@ static uint16_t timed_update(struct meter_vu *vu, uint16_t magnitude, uint16_t *
                      : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
                      : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
     *reading = r24;
-    return (uint16_t)(end - start - 2);
+    return (uint16_t)(end - start - 4);
 }
 
 int main(void)
@@ -55,7 +58,8 @@ int main(void)
     TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
 
     for (uint8_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const struct vu_case c = cases[i];
+        struct vu_case c;
+        memcpy_P(&c, &cases[i], sizeof c);
         struct meter_vu vu;
         meter_vu_init(&vu, c.k_position, c.k_velocity);
         const uint32_t threshold = ((uint32_t)c.magnitude * 99 + 99) / 100; /* 99 %, rounded up */

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,17 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
         }
     }
     ASSERT_LT(at, lines.size());
+    // The cycles of a call run from the first of its rcall to the end of
+    // its ret, which the README's Cycles gives: a routine that only
+    // returns takes the two.
+    const std::string readme = std::regex_replace(avrtest::readme("firmware/avr-gcc/README.md"), std::regex("\\s+"), " ");
+    std::smatch rule;
+    ASSERT_TRUE(std::regex_search(readme, rule, std::regex("The `rcall` takes ([0-9]+) cycles and the `ret` ([0-9]+)")))
+        << "no cycles of rcall and ret in the README";
     char end_line[16];
-    std::snprintf(end_line, sizeof end_line, "END %02X", static_cast<unsigned>(METER_CASES));
-    EXPECT_EQ(lines[at], end_line);
+    std::snprintf(end_line, sizeof end_line, "END %02X %04X", static_cast<unsigned>(METER_CASES),
+                  static_cast<unsigned>(std::stoi(rule[1]) + std::stoi(rule[2])));
+    EXPECT_EQ(lines[at], end_line) << "the cases, and the cycles of a call of a routine that only returns";
 
     if (!figures_published()) {
         std::printf("avr-gcc %s, for which firmware/avr-gcc/README.md gives no figures: peak %ld to %ld, "

@@ -3,7 +3,8 @@
 // (meter_vu_test.c): with the coefficients of logtable::vu_weights_for at
 // 50, 98.7, 200 and 1000 ticks a second, from rest, a step of a magnitude
 // (full scale; the mean magnitude of a sine 6 dB below it, 2/pi of 16384;
-// that of one 30 dB below; 1) for 3 s and as long of 0. Each case's first
+// that of one 30 dB below; 1; and above full scale, 32769 and 65535, which
+// read as full scale) for 3 s and as long of 0. Each case's first
 // tick at 99 % of the magnitude, its highest reading, the sum of its
 // readings, its position and last reading at the end are the host
 // model's (logtable/vu.hpp); the step reaches 99 % in 300 ms ± 10 % where
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -58,7 +60,8 @@ struct Case {
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const double rate : {50.0, 9474.0 / 96, 200.0, 1000.0}) {
-        for (const std::uint16_t magnitude : {std::uint16_t{32768}, std::uint16_t{10430}, std::uint16_t{330}, std::uint16_t{1}}) {
+        for (const std::uint16_t magnitude : {std::uint16_t{32768}, std::uint16_t{10430}, std::uint16_t{330}, std::uint16_t{1},
+                                              std::uint16_t{32769}, std::uint16_t{65535}}) {
             all.push_back({rate, logtable::vu_weights_for(rate), magnitude, static_cast<std::uint16_t>(std::lround(3 * rate))});
         }
     }
@@ -126,6 +129,7 @@ TEST_P(SimulatedVu, MovesAsTheModelDoes) {
 
     unsigned long fewest = 0xFFFF;
     unsigned long most = 0;
+    std::map<double, Result> full_scale;  // by tick rate
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Case& c = all[i];
         Result r;
@@ -140,8 +144,17 @@ TEST_P(SimulatedVu, MovesAsTheModelDoes) {
         EXPECT_EQ(number, i);
         EXPECT_EQ(r, model_of(c)) << name;
         EXPECT_EQ(r.last, 0u) << name << ": silence reads 0";
-        if (c.magnitude >= 330) {
+        if (c.magnitude >= 330 && c.magnitude <= 32768) {
             EXPECT_NEAR(static_cast<double>(r.reached) / c.ticks_per_second, 0.300, 0.030) << name << ": seconds to 99 %";
+        }
+        if (c.magnitude == 32768) {
+            full_scale[c.ticks_per_second] = r;
+        } else if (c.magnitude > 32768) {
+            // Held to full scale, which comes first in the cases of each rate.
+            ASSERT_EQ(full_scale.count(c.ticks_per_second), 1u);
+            Result as_full_scale = full_scale[c.ticks_per_second];
+            as_full_scale.reached = r.reached;  // 99 % of its own magnitude, which it does not reach
+            EXPECT_EQ(r, as_full_scale) << name << ": read as 32768";
         }
         fewest = std::min(fewest, least);
         most = std::max(most, largest);

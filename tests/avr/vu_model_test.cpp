@@ -117,6 +117,37 @@ INSTANTIATE_TEST_SUITE_P(TickRates, VuBallistics,
                          testing::Values(ToneRun{9474, 96, 16384}, ToneRun{8000, 160, 16384}, ToneRun{16000, 80, 3277},
                                          ToneRun{40000, 400, 32767}, ToneRun{48000, 48, 16384}, ToneRun{9474, 96, 518}));
 
+// Above full scale: meter_vu.h takes a magnitude of 0 to 32768 and holds a
+// larger one to 32768, so that the overshoot cannot carry the position
+// past 2^31 (the analogRead() recipe's x reaches 65,472). Held for 3 s
+// from rest at 50 ticks a second (the largest overshoot of the table),
+// each reads as full scale does: never 0 once it has risen, at most
+// 1.5 % over 32768, then 32768 less the rounding's 2 / k_position.
+TEST(VuAboveFullScale, ReadsAsFullScale) {
+    const logtable::VuWeights weights = logtable::vu_weights_for(50);
+    const auto run = [&weights](std::uint16_t magnitude) {
+        logtable::VuNeedle needle{0, 0, weights.k_position, weights.k_velocity};
+        std::vector<std::uint16_t> readings;
+        for (int tick = 0; tick < 150; ++tick) {
+            readings.push_back(logtable::update(needle, magnitude));
+        }
+        return readings;
+    };
+    const std::vector<std::uint16_t> full_scale = run(32768);
+    for (const std::uint16_t magnitude : {std::uint16_t{32768}, std::uint16_t{32769}, std::uint16_t{65535}}) {
+        const std::vector<std::uint16_t> readings = run(magnitude);
+        const auto risen = std::find_if(readings.begin(), readings.end(), [](std::uint16_t r) { return r > 0; });
+        ASSERT_NE(risen, readings.end()) << magnitude;
+        EXPECT_EQ(std::count(risen, readings.end(), std::uint16_t{0}), 0) << magnitude << ": ticks that read 0";
+        const double highest = *std::max_element(readings.begin(), readings.end());
+        EXPECT_GE(highest, 32768 * 1.010) << magnitude;
+        EXPECT_LE(highest, 32768 * 1.015) << magnitude;
+        EXPECT_LE(readings.back(), 32768) << magnitude;
+        EXPECT_GE(readings.back(), 32768 - 1) << magnitude;
+        EXPECT_EQ(readings, full_scale) << magnitude << " reads as 32768";
+    }
+}
+
 // The README's table: for each tick rate it gives (sample rate, samples a
 // tick, peak), the coefficients, the time to 99 % in ms and the overshoot
 // in per cent, to its digits.

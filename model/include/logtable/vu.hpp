@@ -10,8 +10,9 @@
 namespace logtable {
 
 // velocity += floor((k_position * (input * 32768 - position) - k_velocity * velocity) / 2^16);
-// position += velocity; the reading is position / 32768 rounded down, 0
-// below 0 and 65535 at most. It starts at rest at 0.
+// position += velocity, with input the magnitude held to 32768 at most;
+// the reading is position / 32768 rounded down, 0 below 0 and 65535 at
+// most. It starts at rest at 0.
 struct VuNeedle {
     std::int32_t position = 0;
     std::int32_t velocity = 0;
