@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The stack that the C routines of firmware/avr-gcc take on a simulated
+// ATmega328P and ATtiny4313 (stack_test.c: the bytes below the stack
+// pointer painted before each call, the deepest one changed found after
+// it), against the rows "`NAME`, stack" of the README's tables of the
+// helpers' cost and "VERSION stack" of log10text's, for the avr-gcc
+// installed (another compiler's figures are printed, not checked).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "process.hpp"
+#include "readme_figures.hpp"
+#include "simulation.hpp"
+
+namespace {
+
+struct Part {
+    const char* name;
+    const char* core;
+    std::size_t column;  // in the README's tables
+};
+
+// A group of stack_test.c (STACK_GROUP), its sources and the routines it
+// reports.
+struct Group {
+    const char* name;
+    int number;
+    std::vector<std::string> sources;
+    std::vector<std::string> routines;
+};
+
+const std::vector<Group> groups{
+    {"PeakSmoothingMeanSquareBarText",
+     1,
+     {"log10text.c", "meter_bar.c", "meter_peak.c", "meter_smooth.c", "meter_rms.c", "log10power.S"},
+     {"meter_peak_update", "meter_smooth_update", "meter_rms_update", "meter_rms_level", "meter_bar", "log10text"}},
+    {"TimeConstantAndVu",
+     2,
+     {"meter_rms_tc.c", "meter_vu.c", "log10power.S"},
+     {"meter_rms_tc_update", "meter_rms_tc_level", "meter_vu_update"}},
+};
+
+using Case = std::tuple<Part, Group>;
+
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << std::get<1>(c).name << " on " << std::get<0>(c).name; }
+
+// The README's cell for a routine's stack: log10text's table has a row a
+// compiler, the helpers' a table a compiler.
+std::vector<std::string> published_row(const std::string& readme, const std::string& routine) {
+    const std::string version = avrtest::avr_gcc_version();
+    if (routine == "log10text") {
+        return avrtest::table_row(readme, "log10text cost: avr-gcc", version + " stack");
+    }
+    return avrtest::table_row(readme, "meter helpers: avr-gcc " + version, "`" + routine + "`, stack");
+}
+
+class SimulatedStack : public testing::TestWithParam<Case> {};
+
+TEST_P(SimulatedStack, IsTheReadmesRow) {
+    const auto& [part, group] = GetParam();
+    if (!avrtest::avr_gcc_and_simavr_present()) {
+        GTEST_SKIP() << "avr-gcc or simavr is not installed";
+    }
+    const testsupport::ScratchDir dir;
+    const std::string firmware = AVR_GCC_FIRMWARE_DIR;
+    std::vector<std::string> sources{std::string(AVR_TEST_DIR) + "/stack_test.c"};
+    for (const std::string& source : group.sources) {
+        sources.push_back(firmware + "/" + source);
+    }
+    // The smallest table 2 (dbmax 1280), so that each group fits the ATtiny4313.
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 1280), dir));
+    ASSERT_NO_FATAL_FAILURE(
+        avrtest::build_with_avr_gcc(part.core, sources, dir, {"STACK_GROUP=" + std::to_string(group.number)}));
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+    ASSERT_EQ(lines.size(), group.routines.size() + 1);
+    EXPECT_EQ(lines.back(), "END");
+
+    const std::string readme = avrtest::readme("firmware/avr-gcc/README.md");
+    for (std::size_t i = 0; i < group.routines.size(); ++i) {
+        const std::string& routine = group.routines[i];
+        unsigned bytes = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), (routine + " %2x").c_str(), &bytes), 1) << lines[i];
+        // At least the return address; a routine that ran off into the
+        // static data would read as all of it.
+        EXPECT_GE(bytes, 2u) << routine;
+        EXPECT_LE(bytes, 64u) << routine;
+        const std::vector<std::string> row = published_row(readme, routine);
+        if (row.empty()) {
+            std::printf("avr-gcc %s, for which the README gives no figure: %s on the %s, %u bytes of stack\n",
+                        avrtest::avr_gcc_version().c_str(), routine.c_str(), part.name, bytes);
+            continue;
+        }
+        ASSERT_GT(row.size(), part.column) << routine;
+        EXPECT_EQ(avrtest::numbers_in(row[part.column]), std::vector<double>{double(bytes)})
+            << routine << " on the " << part.name << ", bytes of stack";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, SimulatedStack,
+                         testing::Combine(testing::Values(Part{"ATmega328P", "atmega328p", 1},
+                                                          Part{"ATtiny4313", "attiny4313", 2}),
+                                          testing::ValuesIn(groups)),
+                         case_name);
+
+}  // namespace
