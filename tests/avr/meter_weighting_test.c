@@ -1,0 +1,143 @@
+/* SPDX-License-Identifier: MIT */
+/* The test program of meter_weighting (firmware/avr-gcc), for any part
+ * that simavr models with a USART and Timer 1. The test defines
+ * WEIGHTING_ROUTINE (meter_weighting_update or meter_weighting_step),
+ * WEIGHTING_COEFFICIENTS (an initialiser of meter_weighting_rates.h),
+ * TONE_TABLE (257 samples of a quarter of a sine, 0 to the peak) and
+ * WEIGHTING_CASES, a list of {step, settle, measured, shift, square}: a
+ * tone whose phase moves by step (a turn is 2^32) each sample, shifted
+ * right by shift (a full-scale square wave of that phase where square is
+ * 1), fed for settle samples and then for measured ones, each case
+ * going on from the filters' state after the one before (from silence for
+ * the first). On the USART (usart_lines.h), one line a case:
+ *   "CASE NN XXXXXXXXXXXXXXXX AAAAAAAAAAAAAAAA CCCCCCCCCCCCCCCC MMMM NNNN HHHHHHHH"
+ * the sums of the squares of the measured samples, fed, A- and
+ * C-weighted; the largest A- and C-weighted magnitudes of the case; and a
+ * hash of every weighted sample of the case; then "CYCLES LLLL MMMM", the
+ * fewest and most cycles of an update (rcall and ret included), "END",
+ * and sleep with interrupts off.
+ */
+#include <avr/io.h>
+#include <avr/pgmspace.h>
+#include <stdint.h>
+
+#include "meter_weighting.h"
+#include "meter_weighting_rates.h"
+#include "meter_weighting_step.h"
+#include "stop_after_sending.h"
+#include "usart_lines.h"
+
+struct weighting_case {
+    uint32_t step;
+    uint32_t settle;
+    uint32_t measured;
+    uint8_t shift;
+    uint8_t square;
+};
+
+/* In flash: the ATtiny4313 has 256 bytes of RAM. */
+static const struct weighting_case cases[] PROGMEM = {WEIGHTING_CASES};
+static const int16_t quarter[257] PROGMEM = {TONE_TABLE};
+static const struct meter_weighting_coefficients coefficients = WEIGHTING_COEFFICIENTS;
+
+/* The quarter wave read with linear interpolation over 8 fraction bits,
+ * mirrored and negated for the other three quarters. */
+static int16_t sine(uint32_t phase)
+{
+    const uint8_t quarter_of_turn = (uint8_t)(phase >> 30);
+    uint32_t at = (phase >> 14) & 0xFFFFU;
+    if (quarter_of_turn & 1U) {
+        at = 65536UL - at;
+    }
+    const uint16_t i = (uint16_t)(at >> 8);
+    int16_t s = (int16_t)pgm_read_word(&quarter[i]);
+    if (i < 256U) {
+        const int16_t next = (int16_t)pgm_read_word(&quarter[i + 1U]);
+        s = (int16_t)(s + (int16_t)(((int32_t)(next - s) * (uint8_t)at) >> 8));
+    }
+    return quarter_of_turn & 2U ? (int16_t)-s : s;
+}
+
+static uint16_t timed_update(struct meter_weighting *w, int16_t sample)
+{
+    register uint16_t r24 __asm__("r24") = (uint16_t)w;
+    register int16_t r22 __asm__("r22") = sample;
+    uint16_t start;
+    uint16_t end;
+    __asm__ volatile("lds %A[start], %[low]\n\t"
+                     "lds %B[start], %[high]\n\t"
+                     "rcall " WEIGHTING_ROUTINE "\n\t"
+                     "lds %A[end], %[low]\n\t"
+                     "lds %B[end], %[high]"
+                     : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
+                     : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
+                     : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
+    return (uint16_t)(end - start - 2);
+}
+
+static void put_sum(uint64_t v)
+{
+    put(' ');
+    put_hex((uint32_t)(v >> 32), 8);
+    put_hex((uint32_t)v, 8);
+}
+
+static uint16_t magnitude(int16_t v) { return v < 0 ? (uint16_t)(0U - (uint16_t)v) : (uint16_t)v; }
+
+int main(void)
+{
+    usart_start();
+    TCCR1A = 0;
+    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+
+    static struct meter_weighting w;
+    meter_weighting_init(&w, &coefficients);
+    uint32_t phase = 0;
+    uint16_t fewest = 0xFFFF;
+    uint16_t most = 0;
+    for (uint8_t n = 0; n < sizeof cases / sizeof cases[0]; ++n) {
+        struct weighting_case c;
+        memcpy_P(&c, &cases[n], sizeof c);
+        uint64_t fed = 0;
+        uint64_t a = 0;
+        uint64_t cw = 0;
+        uint16_t most_a = 0;
+        uint16_t most_c = 0;
+        uint32_t hash = 0;
+        for (uint32_t i = 0; i < c.settle + c.measured; ++i) {
+            const int16_t x = c.square ? (phase < 0x80000000UL ? INT16_MAX : INT16_MIN) : (int16_t)(sine(phase) >> c.shift);
+            phase += c.step;
+            const uint16_t cycles = timed_update(&w, x);
+            fewest = cycles < fewest ? cycles : fewest;
+            most = cycles > most ? cycles : most;
+            const uint16_t ma = magnitude(w.a);
+            const uint16_t mc = magnitude(w.c);
+            most_a = ma > most_a ? ma : most_a;
+            most_c = mc > most_c ? mc : most_c;
+            hash = ((hash << 1) | (hash >> 31)) ^ (((uint32_t)(uint16_t)w.a << 16) | (uint16_t)w.c);
+            if (i >= c.settle) {
+                fed += (uint32_t)((int32_t)x * x);
+                a += (uint32_t)ma * ma;
+                cw += (uint32_t)mc * mc;
+            }
+        }
+        put_word("CASE ");
+        put_hex(n, 2);
+        put_sum(fed);
+        put_sum(a);
+        put_sum(cw);
+        put(' ');
+        put_hex(most_a, 4);
+        put(' ');
+        put_hex(most_c, 4);
+        put(' ');
+        put_hex(hash, 8);
+        put('\n');
+    }
+    put_word("CYCLES ");
+    put_hex(fewest, 4);
+    put(' ');
+    put_hex(most, 4);
+    put_word("\nEND\n");
+    stop_after_sending();
+}
