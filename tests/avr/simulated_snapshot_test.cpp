@@ -6,15 +6,19 @@
 // looked for among the last states that the interrupt made. Read a byte
 // at a time, some copies are states the helper never had (so the run
 // sees a torn read where there is one); with meter_snapshot none is. The
-// cycles of a call and the flash are those of firmware/avr-gcc/README.md.
+// cycles of a call and the flash are those of firmware/avr-gcc/README.md,
+// and its program that samples in an interrupt builds as written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
 #include "simulation.hpp"
@@ -132,6 +136,60 @@ TEST_P(SimulatedSnapshot, NoCopyIsTornWhereByteAtATimeReadsAre) {
     EXPECT_EQ(snapshot_torn, 0u) << "copies by meter_snapshot that were none of the states";
 
     EXPECT_EQ(avrtest::firmware_bytes(part.core, "meter_snapshot.S", dir), cost.flash);
+}
+
+// The code of the fence of that language (```c, ```sh) between the
+// README's markers "<!-- meter_snapshot program -->" and its end.
+std::string fenced(const std::string& readme, const std::string& language) {
+    const std::size_t from = readme.find("<!-- meter_snapshot program -->");
+    const std::size_t to = readme.find("<!-- end meter_snapshot program -->");
+    if (from == std::string::npos || to == std::string::npos) {
+        return "";
+    }
+    std::istringstream in(readme.substr(from, to - from));
+    std::string code;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("```", 0) == 0) {
+            inside = !inside && line == "```" + language;
+        } else if (inside) {
+            code += line + "\n";
+        }
+    }
+    return code;
+}
+
+TEST(SnapshotReadme, InterruptProgramBuildsAsWritten) {
+    if (!avrtest::avr_gcc_and_simavr_present()) {
+        GTEST_SKIP() << "avr-gcc or simavr is not installed";
+    }
+    const std::string readme = avrtest::readme("firmware/avr-gcc/README.md");
+    const std::string program = fenced(readme, "c");
+    const std::string line = fenced(readme, "sh");
+    ASSERT_NE(program.find("ISR("), std::string::npos) << "no program with an interrupt in the README";
+    ASSERT_NE(line.find("avr-gcc"), std::string::npos) << "no build line in the README";
+
+    // In a folder that holds the routines and the table, as the line
+    // expects them.
+    const testsupport::ScratchDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(AVR_GCC_FIRMWARE_DIR)) {
+        std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+    }
+    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
+    testsupport::write_file(dir.path() / "app.c", program);
+    const auto built = testsupport::run_process({"sh", "-e", "-c", line}, dir.path());
+    EXPECT_EQ(built.exit_status, 0) << avrtest::describe(built);
+    EXPECT_EQ(built.err, "") << "warnings";
+
+    // And under the project's warnings, from the files the line names.
+    std::vector<std::string> sources;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        if (word.size() > 2 && (word.substr(word.size() - 2) == ".c" || word.substr(word.size() - 2) == ".S")) {
+            sources.push_back(word);
+        }
+    }
+    EXPECT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc("atmega328p", sources, dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, SimulatedSnapshot,
