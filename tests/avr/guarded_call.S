@@ -2,7 +2,8 @@
 /* The timed call of the routine under test for the avr-gcc test programs,
  * held to the routine's promise as the avra test program holds it
  * (lookup_test.inc): see guarded_call.h. The routine is log10lookup,
- * log10precise with -D LT_PRECISE, log10power with -D LT_POWER. */
+ * log10precise with -D LT_PRECISE, log10power with -D LT_POWER,
+ * log10inverse with -D LT_INVERSE. */
 #include <avr/io.h>
 
 #include "guarded_call.h"
@@ -15,6 +16,8 @@
 #define LT_ROUTINE log10power
 #elif defined(LT_PRECISE)
 #define LT_ROUTINE log10precise
+#elif defined(LT_INVERSE)
+#define LT_ROUTINE log10inverse
 #else
 #define LT_ROUTINE log10lookup
 #endif

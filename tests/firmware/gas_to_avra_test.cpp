@@ -67,6 +67,10 @@ const Rule rules[] = {
      "#ifdef __GNUC__\n/* for avr-gcc */\n#include \"logarithm.h\"\n#if !defined(__AVR_HAVE_MOVW__)\n#error \"x\"\n#endif\n"
      "#else\n/* for avra */\n#endif\n#ifndef __GNUC__\n\tnop\n#endif\n",
      "; for avra\n\tnop\n"},
+    // A table in program memory, read with lpm from its byte address.
+    {"data_in_program_memory",
+     "\tldi\tr30, lo8(.Lt)\n.Lt:\n\t.byte\t1, (K >> 8) & 255\n\t.word\t300, 400\n",
+     "\tldi\tr30, low(rr_t * 2)\nrr_t:\n\t.db\t1, (K >> 8) & 255\n\t.dw\t300, 400\n"},
     {"linker_directives_dropped",
      "\t.section .text.r,\"ax\",@progbits\n\t.global\tr\n\t.type\tr, @function\nr:\n\tret\n\t.size\tr, . - r\n",
      "r:\n\tret\n"},
@@ -125,7 +129,7 @@ const Refusal refusals[] = {
     {"and_and_sum_unbracketed", "\t.set\tA, 3 & 1 + 1\n", 1},
     {"include_outside_gnu_part", "#include \"logarithm.h\"\n", 1},
     {"defined_outside_gnu_part", "#if defined(X)\n#endif\n", 1},
-    {"unknown_directive", "\t.byte\t1\n", 1},
+    {"unknown_directive", "\t.balign\t2\n", 1},
     {"unknown_preprocessor_line", "#undef X\n", 1},
     {"parameter_outside_macro", "\tldi\tr18, \\k\n", 1},
     {"word_address_operator", "\tldi\tr30, pm(log10lookup)\n", 1},

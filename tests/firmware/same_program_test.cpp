@@ -5,7 +5,8 @@
 // firmware/avr-gcc, linked alone) must be the same bytes at the same
 // addresses, for every routine in both its forms. log10precise is built
 // for every dbmax / 256, which decides the parts of it that are
-// assembled; the others for pairs at the ends of the ranges and between.
+// assembled; the others for pairs at the ends of the ranges and between
+// (log10inverse's table is worked out from db0 by each assembler).
 // Skipped where avra, avr-gcc or avr-objcopy is missing.
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ std::vector<Case> cases() {
     }
     const int pairs[][2] = {{1280, 1280},  {1280, 65535}, {65535, 1280}, {65535, 65535}, {2048, 65535},
                             {32768, 65535}, {4321, 30000}, {3336, 32300}, {42663, 1535},  {5000, 12000}};
-    for (const char* routine : {"log10lookup", "log10power"}) {
+    for (const char* routine : {"log10lookup", "log10power", "log10inverse"}) {
         for (const auto& pair : pairs) {
             all.push_back({routine, pair[0], pair[1]});
         }

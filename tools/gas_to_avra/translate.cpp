@@ -25,6 +25,11 @@ const std::set<std::string> linker_directives = {".section", ".pushsection", ".p
 // Directives that mean the same in both assemblers.
 const std::set<std::string> shared_directives = {".if", ".ifdef", ".ifndef", ".elif", ".else", ".endif", ".error"};
 
+// Data in program memory, a table that a routine reads with lpm: avra
+// pads a .db line of an odd count of bytes to a whole word, so a .byte
+// line holds an even count (the test SameProgram shows any other).
+const std::map<std::string, std::string> data_directives = {{".byte", ".db"}, {".word", ".dw"}};
+
 // The byte-selecting operators and their avra names.
 const std::map<std::string, std::string> byte_operators = {
     {"lo8", "low"}, {"hi8", "high"}, {"hlo8", "byte3"}, {"hhi8", "byte4"}};
@@ -489,6 +494,10 @@ std::string Translator::directive_line(const Line& line, std::size_t index, cons
         in_macro_ = false;
         macro_parameters_.clear();
         return indent + ".endmacro";
+    }
+    const auto data = data_directives.find(head);
+    if (data != data_directives.end()) {
+        return indent + data->second + expression(rest, line.number, index, false);
     }
     if (shared_directives.count(head) != 0) {
         return indent + head + (rest.empty() ? "" : expression(rest, line.number, index, false));

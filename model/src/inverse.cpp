@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "logtable/inverse.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+
+namespace logtable {
+namespace {
+
+constexpr std::uint32_t entry_limit = (1U << 24) - 1;  // x of 65536 and more
+
+}  // namespace
+
+InverseConstants inverse_constants() {
+    InverseConstants c{};
+    for (int h = inverse_first_db; h <= inverse_last_db; ++h) {
+        const double level = 256.0 * std::pow(10.0, h / 20.0);
+        const int s = 29 - static_cast<int>(std::floor(std::log2(level)));
+        auto m = static_cast<std::int64_t>(std::llround(std::ldexp(level, s)));
+        int shift = s - 15;
+        if (m >= (std::int64_t{1} << 30)) {  // rounded up to the next power of two
+            m >>= 1;
+            --shift;
+        }
+        c.dbs[static_cast<std::size_t>(h - inverse_first_db)] = {static_cast<std::int32_t>(m >> 15),
+                                                                  static_cast<std::int32_t>(m & 0x7FFF), shift};
+    }
+    for (int l = 0; l < 256; ++l) {
+        c.fractions[static_cast<std::size_t>(l)] =
+            static_cast<std::uint16_t>(std::lround(std::ldexp(std::pow(10.0, l / 5120.0) - 1.0, 19)));
+    }
+    return c;
+}
+
+std::string inverse_table_source(const InverseConstants& constants) {
+    std::string text;
+    char line[160];
+    // Two entries (six bytes) a line: avra pads a line of an odd count.
+    for (std::size_t i = 0; i < constants.dbs.size(); i += 2) {
+        const InverseDb& d0 = constants.dbs[i];
+        const InverseDb& d1 = constants.dbs[i + 1];
+        std::snprintf(line, sizeof line, "\t.byte\tLI_BYTES(%d, %d, %d), LI_BYTES(%d, %d, %d)\t/* %d and %d dB */\n", d0.a, d0.b,
+                      d0.shift, d1.a, d1.b, d1.shift, static_cast<int>(i) + inverse_first_db,
+                      static_cast<int>(i) + inverse_first_db + 1);
+        text += line;
+    }
+    text += ".Lfractions:\n";
+    for (std::size_t l = 0; l < constants.fractions.size(); l += 8) {
+        text += "\t.word\t";
+        for (std::size_t k = l; k < l + 8; ++k) {
+            std::snprintf(line, sizeof line, "%s%u", k == l ? "" : ", ", constants.fractions[k]);
+            text += line;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+std::uint32_t inverse_entry(const InverseDb& db, std::int32_t db0) {
+    const std::int64_t z = std::int64_t{db0} * db.a + ((std::int64_t{db0} * db.b) >> 15);
+    const std::int64_t v = ((z >> (db.shift - 1)) + 1) >> 1;
+    return v > entry_limit ? entry_limit : static_cast<std::uint32_t>(v);
+}
+
+std::uint16_t log10inverse(const InverseConstants& constants, std::int32_t db0, std::int16_t y) {
+    const int h = y >> 8;  // arithmetic: the whole dB, rounded down
+    const int l = y & 0xFF;
+    if (h < inverse_first_db) {
+        return 0;
+    }
+    if (h > inverse_last_db) {
+        return 0xFFFF;
+    }
+    const std::uint64_t v = inverse_entry(constants.dbs[static_cast<std::size_t>(h - inverse_first_db)], db0);
+    const std::uint64_t x = (v + ((v * constants.fractions[static_cast<std::size_t>(l)]) >> 19) + 128) >> 8;
+    return x > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(x);
+}
+
+}  // namespace logtable
