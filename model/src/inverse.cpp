@@ -58,7 +58,8 @@ std::string inverse_table_source(const InverseConstants& constants) {
 }
 
 std::uint32_t inverse_entry(const InverseDb& db, std::int32_t db0) {
-    const std::int64_t z = std::int64_t{db0} * db.a + ((std::int64_t{db0} * db.b) >> 15);
+    const std::int64_t d = db0;
+    const std::int64_t z = d * db.a + ((d * db.b) >> 15);
     const std::int64_t v = ((z >> (db.shift - 1)) + 1) >> 1;
     return v > entry_limit ? entry_limit : static_cast<std::uint32_t>(v);
 }
