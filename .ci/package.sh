@@ -72,7 +72,9 @@ for pkg in "$work"/*.deb; do
               sed -e 's/\\[%&]//g' -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' | grep -oE '/usr/[A-Za-z0-9_.+/-]*' |
               sed -e 's/[.,]*$//' -e 's|/$||' | sort -u)
     for name in $names; do
-      files_of "$pkg" | grep -qxF "$name" || {
+      # grep reads the whole list: with -q it would stop at the match, and
+      # the listing, cut off, would fail the pipe (pipefail).
+      files_of "$pkg" | grep -xF "$name" >/dev/null || {
         echo "$(basename "$pkg"): $page names $name, which the package does not hold" >&2; exit 1; }
     done
     echo "$page: every /usr path it names is in $(basename "$pkg")${names:+:} $(echo $names)"
