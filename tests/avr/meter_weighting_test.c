@@ -3,7 +3,7 @@
  * that simavr models with a USART and Timer 1. The test defines
  * WEIGHTING_ROUTINE (meter_weighting_update or meter_weighting_step),
  * WEIGHTING_COEFFICIENTS (an initialiser of meter_weighting_rates.h),
- * TONE_TABLE (257 samples of a quarter of a sine, 0 to the peak) and
+ * TONE_TABLE (quarter_sine.h) and
  * WEIGHTING_CASES, a list of {step, settle, measured, shift, square}: a
  * tone whose phase moves by step (a turn is 2^32) each sample, shifted
  * right by shift (a full-scale square wave of that phase where square is
@@ -24,6 +24,7 @@
 #include "meter_weighting.h"
 #include "meter_weighting_rates.h"
 #include "meter_weighting_step.h"
+#include "quarter_sine.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
@@ -37,26 +38,7 @@ struct weighting_case {
 
 /* In flash: the ATtiny4313 has 256 bytes of RAM. */
 static const struct weighting_case cases[] PROGMEM = {WEIGHTING_CASES};
-static const int16_t quarter[257] PROGMEM = {TONE_TABLE};
 static const struct meter_weighting_coefficients coefficients = WEIGHTING_COEFFICIENTS;
-
-/* The quarter wave read with linear interpolation over 8 fraction bits,
- * mirrored and negated for the other three quarters. */
-static int16_t sine(uint32_t phase)
-{
-    const uint8_t quarter_of_turn = (uint8_t)(phase >> 30);
-    uint32_t at = (phase >> 14) & 0xFFFFU;
-    if (quarter_of_turn & 1U) {
-        at = 65536UL - at;
-    }
-    const uint16_t i = (uint16_t)(at >> 8);
-    int16_t s = (int16_t)pgm_read_word(&quarter[i]);
-    if (i < 256U) {
-        const int16_t next = (int16_t)pgm_read_word(&quarter[i + 1U]);
-        s = (int16_t)(s + (int16_t)(((int32_t)(next - s) * (uint8_t)at) >> 8));
-    }
-    return quarter_of_turn & 2U ? (int16_t)-s : s;
-}
 
 static uint16_t timed_update(struct meter_weighting *w, int16_t sample)
 {

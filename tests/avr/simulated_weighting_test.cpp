@@ -23,6 +23,7 @@
 
 #include "logtable/weighting.hpp"
 #include "process.hpp"
+#include "quarter_sine.hpp"
 #include "readme_figures.hpp"
 #include "simulation.hpp"
 #include "weighting_reference.hpp"
@@ -48,30 +49,6 @@ struct Case {
     double nominal = 0;  // the band, or 0 for a full-scale tone
     bool square = false;  // a full-scale square wave, which the high passes hold within 16 bits
 };
-
-std::vector<std::int16_t> quarter_wave() {
-    std::vector<std::int16_t> table;
-    const double pi = std::acos(-1.0);
-    for (int i = 0; i <= 256; ++i) {
-        table.push_back(static_cast<std::int16_t>(std::lround(32767 * std::sin(pi / 2 * i / 256))));
-    }
-    return table;
-}
-
-// The program's sine, from the same table.
-std::int16_t sine(const std::vector<std::int16_t>& q, std::uint32_t phase) {
-    const unsigned quarter = phase >> 30;
-    std::uint32_t at = (phase >> 14) & 0xFFFFU;
-    if ((quarter & 1U) != 0) {
-        at = 65536U - at;
-    }
-    const std::uint32_t i = at >> 8;
-    int s = q[i];
-    if (i < 256) {
-        s += ((q[i + 1] - s) * static_cast<int>(at & 0xFF)) >> 8;
-    }
-    return static_cast<std::int16_t>((quarter & 2U) != 0 ? -s : s);
-}
 
 double frequency_of(const Case& c, int rate) { return std::ldexp(c.step, -32) * rate; }
 
@@ -128,7 +105,7 @@ std::vector<Result> model_of(const std::vector<Case>& cases, const logtable::Wei
         std::uint32_t hash = 0;
         for (std::uint32_t i = 0; i < c.settle + c.measured; ++i) {
             const auto x = c.square ? static_cast<std::int16_t>(phase < 0x80000000U ? INT16_MAX : INT16_MIN)
-                                    : static_cast<std::int16_t>(sine(q, phase) >> c.shift);
+                                    : static_cast<std::int16_t>(avrtest::sine(q, phase) >> c.shift);
             phase += c.step;
             logtable::update(w, x);
             const unsigned ma = static_cast<unsigned>(std::abs(int{w.a}));
@@ -157,16 +134,13 @@ TEST_P(SimulatedWeighting, WeightsAsTheModelAndTheFormulae) {
         GTEST_SKIP() << "avr-gcc or simavr is not installed";
     }
     const std::vector<Case> cases = cases_of(run);
-    const std::vector<std::int16_t> q = quarter_wave();
+    const std::vector<std::int16_t> q = avrtest::quarter_wave();
     std::string list = "WEIGHTING_CASES=";
     for (const Case& c : cases) {
         list += "{" + std::to_string(c.step) + "ul," + std::to_string(c.settle) + "ul," + std::to_string(c.measured) +
                 "ul," + std::to_string(c.shift) + "," + (c.square ? "1" : "0") + "},";
     }
-    std::string table = "TONE_TABLE=";
-    for (const std::int16_t v : q) {
-        table += std::to_string(v) + ",";
-    }
+    const std::string table = avrtest::tone_table_define();
     const testsupport::ScratchDir dir;
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
     std::vector<std::string> sources = {std::string(AVR_TEST_DIR) + "/meter_weighting_test.c", firmware + "/meter_weighting.c"};
