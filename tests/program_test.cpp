@@ -244,9 +244,14 @@ std::vector<std::string> as_normal_user(const fs::path& dir, std::vector<std::st
 
 // The index, among the program's close calls, of the first one after its
 // fsync: that closes the temporary file. Counted by a run under strace,
-// since the dynamic loader's closes come first.
-std::string index_of_close_after_fsync() {
+// since the dynamic loader's closes come first, with or without an
+// earlier file, as the run that it is for (the look at an earlier file
+// closes a descriptor).
+std::string index_of_close_after_fsync(bool earlier) {
     ScratchDir dir;
+    if (earlier) {
+        testsupport::write_file(dir.path() / "logarithm.txt", kEarlier);
+    }
     const fs::path log = dir.path() / "strace.log";
     std::vector<std::string> args = strace({"-o", log.string(), "-e", "trace=close,fsync"});
     args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
@@ -338,7 +343,7 @@ TEST_P(OutputFault, LeavesTheEarlierFile) {
             args = strace({"-o", "/dev/null", "-e", "inject=fsync:error=EIO", LOGTABLE_EXE, "2048", "65535"});
             break;
         case Fault::close_fails: {
-            const std::string index = index_of_close_after_fsync();
+            const std::string index = index_of_close_after_fsync(earlier);
             ASSERT_NE(index, "") << "no close after the fsync";
             args = strace({"-o", "/dev/null", "-e", "inject=close:error=EIO:when=" + index, LOGTABLE_EXE, "2048", "65535"});
             break;

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// A file system mounted on the name or on a leftover's name, whose server
+// has stopped: whatever asks it anything waits for as long as it stays
+// stopped. A run never enters it, with openat2 or where openat2 is
+// refused. A rename can't replace a mount point, so one on the name is a
+// failure to create, found at once.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.hpp"
+#include "replace_runs.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProcessResult;
+using testsupport::ScratchDir;
+
+const char* const kCannotCreate = "Error - can't create output file \"logarithm.txt\"!\n";
+
+std::string fixture(const char* name) { return testsupport::read_file(std::string(LOGTABLE_FIXTURE_DIR "/") + name); }
+
+struct MountCase {
+    const char* name;
+    const char* mounted_on;    // a name in the run's directory
+    const char* without;       // the error that openat2 gives, or null where it works
+};
+
+class RootOnlyStalledMount : public testing::TestWithParam<MountCase> {};
+
+TEST_P(RootOnlyStalledMount, IsNotEntered) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root: mount --bind, and FUSE mounts need /dev/fuse";
+    }
+    if (!testsupport::on_path("bindfs")) {
+        GTEST_SKIP() << "bindfs is not installed";
+    }
+    const MountCase& c = GetParam();
+    ScratchDir dir;
+    ScratchDir source;
+    ScratchDir fuse;
+    testsupport::write_file(source.path() / "file", "partial");
+    const fs::path mount_point = dir.path() / c.mounted_on;
+    testsupport::write_file(mount_point, "partial");
+    // The server runs in the foreground as this test's own child, and
+    // keeps no attributes cached: every look asks it.
+    testsupport::BackgroundProcess server(
+        {"bindfs", "-f", "-o", "attr_timeout=0,entry_timeout=0", source.path().string(), fuse.path().string()},
+        dir.path());
+    struct stat outside {};
+    ASSERT_EQ(stat(dir.path().c_str(), &outside), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    struct stat inside {};
+    while ((stat(fuse.path().c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (inside.st_dev == outside.st_dev) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << server.wait().err;
+    }
+    // Lazily: a run killed in the stalled file system may still hold it.
+    const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
+    if (testsupport::run_process({"mount", "--bind", (fuse.path() / "file").string(), mount_point.string()}, dir.path())
+            .exit_status != 0) {
+        unmount();
+        GTEST_SKIP() << "a file could not be bind-mounted here";
+    }
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    std::vector<std::string> args = {LOGTABLE_EXE, "2048", "65535"};
+    if (c.without != nullptr) {
+        args.insert(args.begin(), {WITHOUT_OPENAT2_EXE, c.without});
+    }
+    const ProcessResult r = testsupport::run_process(args, dir.path(), {}, 20);
+    kill(server.pid(), SIGCONT);
+    testsupport::run_process({"umount", "-l", mount_point.string()}, dir.path());
+    unmount();
+    ASSERT_FALSE(r.timed_out) << "the run waited on the stopped file system";
+    ASSERT_NE(r.exit_status, 126) << r.err;
+    if (std::string(c.mounted_on) == "logarithm.txt") {
+        EXPECT_EQ(r.exit_status, 6);
+        EXPECT_EQ(r.out, kCannotCreate);
+        EXPECT_EQ(testsupport::read_file(mount_point), "partial") << "the file under the mount";
+        EXPECT_EQ(testsupport::names_starting_with(dir.path(), ".logarithm.txt.").size(), 0U);
+    } else {
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RootOnlyStalledMount,
+    testing::Values(MountCase{"at_the_name", "logarithm.txt", nullptr},
+                    MountCase{"at_the_name_without_openat2", "logarithm.txt", "ENOSYS"},
+                    MountCase{"at_a_leftover_without_openat2", ".logarithm.txt.0123456789abcdef", "EPERM"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
