@@ -23,6 +23,13 @@
 //   share their open files (Wine in two prefixes, Wine beside the native
 //   program) can take a live run's file for a dead one's; that run then
 //   fails its rename, since no other run takes the same name.
+// - Under Wine every file that is looked at is opened (for reading, without
+//   blocking, through a symbolic link), and FIFOs, devices and links to
+//   them are listed as empty regular files: so there an empty file of a
+//   temporary name is never opened, and is left alone. A run looks at no
+//   more than max_candidates names of the temporary files' pattern, so
+//   that names planted by the thousand cost a run little (Wine asks the
+//   file system about each).
 // - FlushFileBuffers puts it on storage; it is then renamed through its
 //   own handle, which no other process can open meanwhile (MoveFileEx
 //   would have to open it again, and can't). The handle is opened with
@@ -63,6 +70,15 @@ constexpr DWORD rename_pause_ms = 1;
 // Names drawn for one run before it gives up: with 64 random bits a
 // second clash means a file system that reports every name as taken.
 constexpr int create_attempts = 100;
+
+// The names of the temporary files' pattern that one run looks at.
+constexpr int max_candidates = 100;
+
+// True under Wine, whose ntdll.dll exports its version.
+bool under_wine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 
 bool held_by_another_process(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
@@ -193,9 +209,12 @@ void remove_leftovers(const char* name) {
     }
     bool have_directory = false;
     bool looked_for_directory = false;
+    const bool wine = under_wine();
+    int looked_at = 0;
     do {
+        const bool empty = found.nFileSizeHigh == 0 && found.nFileSizeLow == 0;
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-            is_temp_name(found.cFileName, name)) {
+            !(wine && empty) && is_temp_name(found.cFileName, name)) {
             if (!looked_for_directory) {
                 have_directory = current_directory_path(directory);
                 looked_for_directory = true;
@@ -204,7 +223,7 @@ void remove_leftovers(const char* name) {
                 remove_if_left_over(found.cFileName, directory);
             }
         }
-    } while (FindNextFileA(search, &found) != 0);
+    } while (++looked_at < max_candidates && FindNextFileA(search, &found) != 0);
     FindClose(search);
 }
 

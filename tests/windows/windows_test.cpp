@@ -25,83 +25,14 @@
 #include "concurrent_runs.hpp"
 #include "process.hpp"
 #include "table_tests.hpp"
+#include "wine_runs.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ProcessResult;
 using testsupport::ScratchDir;
-
-// A program built for both systems, the file it writes, and whether that
-// file's lines end in CR LF (the include file) or LF (the header).
-struct Program {
-    const char* name;
-    const char* native;
-    const char* windows;
-    const char* output;
-    bool crlf;
-};
-
-const Program kPrograms[] = {{"logtable", LOGTABLE_EXE, LOGTABLE_WINDOWS_EXE, "logarithm.txt", true},
-                             {"logtable_c", LOGTABLE_C_EXE, LOGTABLE_WINDOWS_C_EXE, "logarithm.h", false}};
-
-// Why the Windows programs can't be run here, or empty when they can.
-std::string missing_windows_build() {
-    if (!fs::exists(LOGTABLE_WINDOWS_EXE) || !fs::exists(LOGTABLE_WINDOWS_C_EXE)) {
-        return "no Windows build (MinGW-w64 cross compiler not installed)";
-    }
-    if (!testsupport::on_path("wine")) {
-        return "Wine is not installed";
-    }
-    return "";
-}
-
-ProcessResult run_native(const Program& program, const fs::path& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), program.native);
-    return testsupport::run_process(args, dir);
-}
-
-std::vector<std::string> wine_env(const fs::path& prefix) {
-    return {"WINEPREFIX=" + prefix.string(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
-}
-
-// Wine, started with the address space laid out the same every time. With
-// the kernel's randomisation some starts fail where something else took
-// the addresses that Wine reserves: before the program runs ("failed to
-// map the shared user data", status 1) or in ld.so on the way out (seen
-// here in 5 of about 16,000 runs of the concurrent test; with setarch -R,
-// in none of 48,000).
-const std::vector<std::string> kWine = {"setarch", "-R", "wine"};
-
-// The first Wine program of a prefix starts the Wine server and its
-// services, which keep the standard streams they were given until the
-// server goes: a run that started them would wait that long for the end of
-// its output. For the shared prefix the test fixture has started them and
-// keeps them up (start_wine.cmake says why); for a prefix of a case's own,
-// or where this program runs outside ctest, the first run in each prefix
-// has them started with nothing of ours, and the runs after it find them
-// running.
-void start_wine_server(const fs::path& prefix) {
-    static std::mutex lock;
-    static std::set<fs::path> started;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (started.insert(prefix).second) {
-        ScratchDir dir;
-        testsupport::run_process({"sh", "-c", "exec setarch -R wine \"$0\" >/dev/null 2>&1 </dev/null",
-                                  LOGTABLE_WINDOWS_EXE},
-                                 dir.path(), wine_env(prefix));
-    }
-}
-
-// Wine hands the program its arguments as wide strings decoded from
-// UTF-8, whatever the caller's locale.
-ProcessResult run_windows(const Program& program, const fs::path& dir, std::vector<std::string> args,
-                          const fs::path& prefix = LOGTABLE_WINE_PREFIX) {
-    start_wine_server(prefix);
-    args.insert(args.begin(), program.windows);
-    args.insert(args.begin(), kWine.begin(), kWine.end());
-    return testsupport::run_process(args, dir, wine_env(prefix));
-}
+using namespace winetest;
 
 // run_windows under strace, which acts on Wine's fsync calls as INJECT
 // says (the table's is the first, the directory's the second).
@@ -157,11 +88,6 @@ private:
 
 const std::string kEarlier = "an earlier table\r\n";
 
-// The temporary files a run may leave: ".logarithm.txt." and a suffix.
-std::vector<std::string> temp_files(const Program& program, const fs::path& dir) {
-    return testsupport::names_starting_with(dir, std::string(".") + program.output + ".");
-}
-
 std::string cannot_create(const Program& program) {
     return std::string("Error - can't create output file \"") + program.output + "\"!\n";
 }
@@ -175,17 +101,6 @@ std::string named(const Info& i) {
 class WindowsProgram : public testing::TestWithParam<Program> {};
 
 std::string program_name(const testing::TestParamInfo<Program>& i) { return i.param.name; }
-
-// The console turns "\n" into CR LF on Windows.
-std::string without_cr(std::string text) {
-    std::string out;
-    for (const char c : text) {
-        if (c != '\r') {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string pair_name(const std::vector<std::string>& args) { return "db0_" + args[0] + "_dbmax_" + args[1]; }
 
