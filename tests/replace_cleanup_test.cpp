@@ -212,3 +212,45 @@ INSTANTIATE_TEST_SUITE_P(Errors, OpenAt2Refused, testing::Values("ENOSYS", "EPER
                          [](const auto& i) { return std::string(i.param); });
 
 }  // namespace
+
+namespace {
+
+// /proc not mounted (an empty tmpfs in its place, in a mount namespace of
+// the run's own), with openat2 or without: a leftover can't be reopened
+// through its descriptor, so it is left; the run writes its table, and
+// the earlier file still hands on its mode (read by name).
+class RootOnlyWithoutProc : public testing::TestWithParam<const char*> {};
+
+TEST_P(RootOnlyWithoutProc, TheTableIsWrittenAndTheLeftoverLeft) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root: a mount namespace and a mount over /proc";
+    }
+    if (!testsupport::on_path("unshare")) {
+        GTEST_SKIP() << "unshare is not installed";
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+    testsupport::write_file(dir.path() / kLeftover, "partial");
+    std::vector<std::string> args = {"unshare", "-m", "--propagation", "private", "sh", "-c",
+                                     "mount -t tmpfs none /proc && exec \"$@\"", "sh"};
+    if (std::string(GetParam()) != "openat2") {
+        args.insert(args.end(), {WITHOUT_OPENAT2_EXE, GetParam()});
+    }
+    args.insert(args.end(), {LOGTABLE_EXE, "2048", "65535"});
+    const ProcessResult r = testsupport::run_process(args, dir.path());
+    ASSERT_NE(r.exit_status, 126) << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+    struct stat st = {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U);
+    EXPECT_EQ(temp_files(dir.path()), std::vector<std::string>{kLeftover});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, RootOnlyWithoutProc, testing::Values("openat2", "ENOSYS"),
+                         [](const auto& i) { return std::string(i.param); });
+
+}  // namespace
