@@ -25,7 +25,7 @@
  *     x = floor((v + floor(v * f / 2^19) + 128) / 256), at most 65535.
  *
  * The host model, logtable/inverse.hpp, gives the same x for every y and
- * works out the tables (tools/inverse_table writes them below); both
+ * works out the tables (tools/routine_tables writes them below); both
  * forms, with mul or with shifts and adds, give the same x, only the time
  * differs. The README of the avr folder gives the error and the cycles.
  */
@@ -217,7 +217,7 @@ log10inverse:
 	ret
 
 	/* v of each whole dB, from LI_FIRST up, three bytes (the lowest
-	 * first), and f of each fraction, from tools/inverse_table. */
+	 * first), and f of each fraction, from tools/routine_tables. */
 .Lentries:
 /* The tables: begin */
 	.byte	LI_BYTES(30406, 1308, 24), LI_BYTES(17058, 2259, 23)	/* -103 and -102 dB */

@@ -26,7 +26,7 @@
 ;     x = floor((v + floor(v * f / 2^19) + 128) / 256), at most 65535.
 ;
 ; The host model, logtable/inverse.hpp, gives the same x for every y and
-; works out the tables (tools/inverse_table writes them below); both
+; works out the tables (tools/routine_tables writes them below); both
 ; forms, with mul or with shifts and adds, give the same x, only the time
 ; differs. The README of the avr folder gives the error and the cycles.
 ; This file serves parts with mul (ATmega). For a core without a
@@ -185,7 +185,7 @@ li_zero:
 	ret
 
 	; v of each whole dB, from LI_FIRST up, three bytes (the lowest
-	; first), and f of each fraction, from tools/inverse_table.
+	; first), and f of each fraction, from tools/routine_tables.
 li_entries:
 ; The tables: begin
 	.db	(((((((((((log10rm * (30406)) + ((log10rm * (1308)) >> 15))) >> ((24) - 1)) + 1) >> 1)) | (((((((((((log10rm * (30406)) + ((log10rm * (1308)) >> 15))) >> ((24) - 1)) + 1) >> 1)) >> 24) + 255) >> 8) * 16777215)) & 16777215)) & 255), ((((((((((((log10rm * (30406)) + ((log10rm * (1308)) >> 15))) >> ((24) - 1)) + 1) >> 1)) | (((((((((((log10rm * (30406)) + ((log10rm * (1308)) >> 15))) >> ((24) - 1)) + 1) >> 1)) >> 24) + 255) >> 8) * 16777215)) & 16777215)) >> 8) & 255), (((((((((((log10rm * (30406)) + ((log10rm * (1308)) >> 15))) >> ((24) - 1)) + 1) >> 1)) | (((((((((((log10rm * (30406)) + ((log10rm * (1308)) >> 15))) >> ((24) - 1)) + 1) >> 1)) >> 24) + 255) >> 8) * 16777215)) & 16777215)) >> 16), (((((((((((log10rm * (17058)) + ((log10rm * (2259)) >> 15))) >> ((23) - 1)) + 1) >> 1)) | (((((((((((log10rm * (17058)) + ((log10rm * (2259)) >> 15))) >> ((23) - 1)) + 1) >> 1)) >> 24) + 255) >> 8) * 16777215)) & 16777215)) & 255), ((((((((((((log10rm * (17058)) + ((log10rm * (2259)) >> 15))) >> ((23) - 1)) + 1) >> 1)) | (((((((((((log10rm * (17058)) + ((log10rm * (2259)) >> 15))) >> ((23) - 1)) + 1) >> 1)) >> 24) + 255) >> 8) * 16777215)) & 16777215)) >> 8) & 255), (((((((((((log10rm * (17058)) + ((log10rm * (2259)) >> 15))) >> ((23) - 1)) + 1) >> 1)) | (((((((((((log10rm * (17058)) + ((log10rm * (2259)) >> 15))) >> ((23) - 1)) + 1) >> 1)) >> 24) + 255) >> 8) * 16777215)) & 16777215)) >> 16)	; -103 and -102 dB

@@ -26,8 +26,8 @@
 /* The routine's r25:r24 for the inputs given (x in r25:r24, or p in r25
  * to r22: declare it with the routine's own argument), called with rcall
  * between two reads of TCNT1L. */
-#ifdef LT_POWER
-int16_t guarded_call(uint32_t p);
+#if defined(LT_POWER) || defined(LT_SUM)
+int16_t guarded_call(uint32_t p); /* log10sum: a in the high half, b in the low one */
 #else
 int16_t guarded_call(uint16_t x);
 #endif

@@ -108,7 +108,7 @@ TEST(InverseTables, AreTheModels) {
     ASSERT_NE(to, std::string::npos);
     EXPECT_EQ(source.substr(from + begin.size(), to - from - begin.size()),
               logtable::inverse_table_source(inverse_constants()))
-        << "remake them: cmake --build BUILD --target inverse-tables";
+        << "remake them: cmake --build BUILD --target routine-tables";
     EXPECT_NE(source.find("#define LI_FIRST (" + std::to_string(logtable::inverse_first_db) + ")\n"),
               std::string::npos);
     EXPECT_NE(source.find("#define LI_DBS " + std::to_string(logtable::inverse_dbs) + "\n"), std::string::npos);

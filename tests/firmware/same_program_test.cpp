@@ -62,9 +62,10 @@ TEST_P(SameProgram, FromAvraAndFromAvrGcc) {
     }
     for (const Form& form : forms) {
         SCOPED_TRACE(form.device);
-        testsupport::write_file(dir.path() / "program.asm", std::string(".device ") + form.device +
-                                                                 "\n.include \"logarithm.txt\"\n.include \"" +
-                                                                 c.routine + form.suffix + ".asm\"\n");
+        // log10sum reads no table of the file, and its .S includes no header.
+        const std::string tables = c.routine == "log10sum" ? "" : ".include \"logarithm.txt\"\n";
+        testsupport::write_file(dir.path() / "program.asm", std::string(".device ") + form.device + "\n" + tables +
+                                                                 ".include \"" + c.routine + form.suffix + ".asm\"\n");
         const auto assembled = run_process({"avra", "-I", AVRA_ROUTINES_DIR, "-o", "avra.hex", "-e", "avra.eep.hex",
                                             "-d", "avra.obj", "program.asm"},
                                            dir.path());
@@ -99,7 +100,7 @@ std::vector<Case> cases() {
     }
     const int pairs[][2] = {{1280, 1280},  {1280, 65535}, {65535, 1280}, {65535, 65535}, {2048, 65535},
                             {32768, 65535}, {4321, 30000}, {3336, 32300}, {42663, 1535},  {5000, 12000}};
-    for (const char* routine : {"log10lookup", "log10power", "log10inverse"}) {
+    for (const char* routine : {"log10lookup", "log10power", "log10inverse", "log10sum"}) {
         for (const auto& pair : pairs) {
             all.push_back({routine, pair[0], pair[1]});
         }

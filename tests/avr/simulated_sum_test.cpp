@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// log10sum on simulated parts, built by avr-gcc (SameProgram shows the
+// avra forms to be the same bytes): a pair for every difference from 0 to
+// 65535 (sum_test.c), silence and the top, against the host model, every
+// call's cycles against the count for its way, the README's cycles, and
+// the flash of each form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logtable/level_sum.hpp"
+#include "process.hpp"
+#include "readme_figures.hpp"
+#include "simulated_program.hpp"
+#include "simulation.hpp"
+#include "table_tests.hpp"
+
+namespace {
+
+using namespace avrtest;
+
+const char* sum_file(const Chip& chip) { return chip.multiplier ? "log10sum.asm" : "log10sum_tiny.asm"; }
+
+struct SumLine {
+    int a;
+    int b;
+    int sum;
+    int cycles;
+};
+
+int signed16(int v) { return v >= 0x8000 ? v - 0x10000 : v; }
+
+// "AAAA BBBB SSSS CC" lines; the KEPT and END lines as parse_uart reads them.
+std::vector<SumLine> sum_lines(const std::vector<std::string>& lines) {
+    std::vector<SumLine> out;
+    for (const std::string& line : lines) {
+        if (line.size() == 17 && line[4] == ' ' && line[9] == ' ' && line[14] == ' ') {
+            const int a = hex_field(line, 0, 4);
+            const int b = hex_field(line, 5, 4);
+            const int s = hex_field(line, 10, 4);
+            const int c = hex_field(line, 15, 2);
+            if (a >= 0 && b >= 0 && s >= 0 && c >= 0) {
+                out.push_back({signed16(a), signed16(b), signed16(s), c});
+            }
+        }
+    }
+    return out;
+}
+
+// The cycles of a call from the instruction timings, rcall and ret
+// included: 2 more where b is the larger (the swap); the way out where the
+// smaller is silence or the difference reaches the end of the table; else
+// the lookup, its multiply (with mul, or 7 cycles a bit of t without), and
+// 3 more where the sum passes 32767.
+int sum_cycles(const Chip& chip, int a, int b) {
+    const int swap = a < b ? 2 : 0;
+    const int m = std::max(a, b);
+    const int o = std::min(a, b);
+    if (o == -32768) {
+        return 16 + swap;
+    }
+    if (m - o >= logtable::sum_end) {
+        return 21 + swap;
+    }
+    const int multiply = chip.multiplier ? 6 : 46;
+    const auto table = logtable::sum_table();
+    const int d = m - o;
+    const auto i = static_cast<std::size_t>(d >> logtable::sum_step_shift);
+    const int step = table[i] - table[i + 1];
+    const int q = table[i] - ((step * 4 * (d & 63) + 128) >> 8);
+    return 48 + multiply + swap + (m + (q >> 2) > 32767 ? 3 : 0);
+}
+
+// The cell of firmware/avr/README.md's log10sum cost table for a part.
+std::vector<double> readme_sum_cell(const Chip& chip, const std::string& label) {
+    const std::string text = avrtest::readme("firmware/avr/README.md");
+    const std::vector<std::string> head = avrtest::table_row(text, "log10sum cost", "");
+    const std::vector<std::string> row = avrtest::table_row(text, "log10sum cost", label);
+    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
+        if (head[c].rfind(chip.name, 0) == 0) {
+            return avrtest::numbers_in(row[c]);
+        }
+    }
+    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
+    return {};
+}
+
+class SimulatedSum : public testing::TestWithParam<Target> {};
+
+TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
+    const Target& target = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    const std::string tests = AVR_TEST_DIR;
+    const Program program{nullptr,
+                          {tests + "/sum_test.c", tests + "/guarded_call.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10sum.S"},
+                          sum_file(target.chip)};
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, testsupport::params_of(32768, 65535), program, {"LT_SUM"}, lines));
+    const Received received = parse_uart(lines);
+    const std::vector<SumLine> sums = sum_lines(lines);
+    ASSERT_EQ(received.announced, 65536 + 32) << lines.size() << " lines";
+    ASSERT_EQ(sums.size(), static_cast<std::size_t>(received.announced));
+    expect_promise_kept(received.kept, received.changed, received.announced);
+    const auto table = logtable::sum_table();
+    int wrong_sums = 0;
+    int wrong_cycles = 0;
+    std::vector<bool> difference_seen(65536);
+    for (const SumLine& s : sums) {
+        const int expected = logtable::log10sum(table, static_cast<std::int16_t>(s.a), static_cast<std::int16_t>(s.b));
+        if (s.sum != expected && ++wrong_sums <= 10) {
+            ADD_FAILURE() << s.a << " and " << s.b << ": routine " << s.sum << ", host " << expected;
+        }
+        const int cycles = sum_cycles(target.chip, s.a, s.b);
+        if (s.cycles != cycles && ++wrong_cycles <= 10) {
+            ADD_FAILURE() << s.a << " and " << s.b << ": " << s.cycles << " cycles, counted " << cycles;
+        }
+        difference_seen[static_cast<std::size_t>(std::abs(s.a - s.b))] = true;
+    }
+    EXPECT_EQ(wrong_sums, 0) << "sums that differ from the host model";
+    EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
+    EXPECT_EQ(std::count(difference_seen.begin(), difference_seen.end(), true), 65536) << "differences tried";
+
+    // The README's cycles, the fewest and most of the calls, by way.
+    int fewest[2] = {1000, 1000};
+    int most[2] = {0, 0};
+    for (const SumLine& s : sums) {
+        const int way = std::min(s.a, s.b) == -32768 || std::abs(s.a - s.b) >= logtable::sum_end ? 1 : 0;
+        fewest[way] = std::min(fewest[way], s.cycles);
+        most[way] = std::max(most[way], s.cycles);
+    }
+    EXPECT_EQ(readme_sum_cell(target.chip, "cycles, d below 0x2500"),
+              (std::vector<double>{static_cast<double>(fewest[0]), static_cast<double>(most[0])}));
+    EXPECT_EQ(readme_sum_cell(target.chip, "cycles, d from 0x2500, or silence"),
+              (std::vector<double>{static_cast<double>(fewest[1]), static_cast<double>(most[1])}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SimulatedSum, testing::Values(targets[2], targets[3]), name_of_target);
+
+// The flash of each form, code and table, as avra counts it.
+class SumFlash : public testing::TestWithParam<Target> {};
+
+TEST_P(SumFlash, IsTheReadmesFigure) {
+    const Target& target = GetParam();
+    if (!avra_and_simavr_present()) {
+        GTEST_SKIP() << "avra is not installed";
+    }
+    const testsupport::ScratchDir dir;
+    const std::string head = std::string(".device ") + target.chip.name + "\n.cseg\n.org 0\n";
+    testsupport::write_file(dir.path() / "routine.asm", head + ".include \"" + sum_file(target.chip) + "\"\n");
+    const auto routine = avrtest::run_avra("routine.asm", dir);
+    ASSERT_EQ(routine.exit_status, 0) << avrtest::describe(routine);
+    const long words = avrtest::code_words(routine.out + routine.err);
+    const long table_words = logtable::sum_entries;
+    EXPECT_EQ(readme_sum_cell(target.chip, "flash"),
+              (std::vector<double>{static_cast<double>(words), static_cast<double>(words - table_words),
+                                   static_cast<double>(table_words)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SumFlash, testing::Values(targets[2], targets[3]), name_of_target);
+
+}  // namespace
