@@ -3,7 +3,7 @@
 // ATmega328P and ATtiny4313 (stack_test.c: the bytes below the stack
 // pointer painted before each call, the deepest one changed found after
 // it), against the rows "`NAME`, stack" of the README's tables of the
-// helpers' cost and "VERSION stack" of log10text's, for the avr-gcc
+// helpers' cost (and meter_weighting's) and "VERSION stack" of log10text's, for the avr-gcc
 // installed (another compiler's figures are printed, not checked).
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@ const std::vector<Group> groups{
      2,
      {"meter_rms_tc.c", "meter_vu.c", "log10power.S"},
      {"meter_rms_tc_update", "meter_rms_tc_level", "meter_vu_update"}},
+    {"Weighting", 3, {"meter_weighting.c"}, {"meter_weighting_update"}},
 };
 
 using Case = std::tuple<Part, Group>;
@@ -60,6 +61,9 @@ std::vector<std::string> published_row(const std::string& readme, const std::str
     const std::string version = avrtest::avr_gcc_version();
     if (routine == "log10text") {
         return avrtest::table_row(readme, "log10text cost: avr-gcc", version + " stack");
+    }
+    if (routine == "meter_weighting_update") {
+        return avrtest::table_row(readme, "meter_weighting cost: avr-gcc " + version, "`" + routine + "`, stack");
     }
     return avrtest::table_row(readme, "meter helpers: avr-gcc " + version, "`" + routine + "`, stack");
 }

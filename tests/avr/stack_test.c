@@ -10,7 +10,7 @@
  * too) included.
  * STACK_GROUP picks the routines, so that each group fits the ATtiny4313's
  * flash: 1, meter_peak, meter_smooth, meter_rms, meter_bar and log10text;
- * 2, meter_rms_tc and meter_vu. On the USART (usart_lines.h), one line a
+ * 2, meter_rms_tc and meter_vu; 3, meter_weighting. On the USART (usart_lines.h), one line a
  * routine, "NAME DD" with the bytes in hex; then "END", and sleep with
  * interrupts off.
  */
@@ -24,6 +24,8 @@
 #include "meter_rms_tc.h"
 #include "meter_smooth.h"
 #include "meter_vu.h"
+#include "meter_weighting.h"
+#include "meter_weighting_rates.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
@@ -76,8 +78,10 @@ STACK_OF(stack_of_text, log10text)
 STACK_OF(stack_of_rms_tc_update, meter_rms_tc_update)
 STACK_OF(stack_of_rms_tc_level, meter_rms_tc_level)
 STACK_OF(stack_of_vu, meter_vu_update)
+#elif STACK_GROUP == 3
+STACK_OF(stack_of_weighting, meter_weighting_update)
 #else
-#error "STACK_GROUP: 1 or 2"
+#error "STACK_GROUP: 1 to 3"
 #endif
 
 static void report(const char *name, uint8_t bytes)
@@ -119,7 +123,7 @@ int main(void)
     report("meter_rms_level", bytes[3]);
     report("meter_bar", bytes[4]);
     report("log10text", bytes[5]);
-#else
+#elif STACK_GROUP == 2
     struct meter_rms_tc rms_tc;
     struct meter_vu vu;
     meter_rms_tc_init(&rms_tc, 33546, 10);
@@ -135,6 +139,16 @@ int main(void)
     report("meter_rms_tc_update", bytes[0]);
     report("meter_rms_tc_level", bytes[1]);
     report("meter_vu_update", bytes[2]);
+#else
+    static const struct meter_weighting_coefficients k = METER_WEIGHTING_16000;
+    struct meter_weighting weighting;
+    meter_weighting_init(&weighting, &k);
+    uint8_t bytes = 0;
+    for (uint8_t i = 0; i < 3; ++i) {
+        bytes = larger(bytes, stack_of_weighting((uint16_t)&weighting, inputs[i], 0));
+    }
+    (void)text;
+    report("meter_weighting_update", bytes);
 #endif
     put_word("END\n");
     stop_after_sending();
