@@ -40,6 +40,10 @@ struct weighting_case {
 static const struct weighting_case cases[] PROGMEM = {WEIGHTING_CASES};
 static const struct meter_weighting_coefficients coefficients = WEIGHTING_COEFFICIENTS;
 
+/* The update with rcall between two reads of Timer 1 (TCNT1L, then
+ * TCNT1H, which the read of TCNT1L latched): the ticks between the reads
+ * less the two lds before the call (4 cycles), from the first cycle of the
+ * rcall to the end of the ret. */
 static uint16_t timed_update(struct meter_weighting *w, int16_t sample)
 {
     register uint16_t r24 __asm__("r24") = (uint16_t)w;
@@ -54,7 +58,7 @@ static uint16_t timed_update(struct meter_weighting *w, int16_t sample)
                      : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
                      : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
                      : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
-    return (uint16_t)(end - start - 2);
+    return (uint16_t)(end - start - 4);
 }
 
 static void put_sum(uint64_t v)
