@@ -40,7 +40,8 @@ static const struct meter_weighting_coefficients coefficients = SOUND_LEVEL_COEF
 static const struct meter_time_weights times = SOUND_LEVEL_TIMES;
 
 /* routine(state, sample) with rcall between two reads of Timer 1: the
- * ticks between them less 2 (the read of TCNT1H). */
+ * ticks between them less the two lds before the call (4 cycles), from
+ * the first cycle of the rcall to the end of the ret. */
 #define TIMED(routine, state, sample, cycles)                                                                        \
     do {                                                                                                             \
         register uint16_t r24 __asm__("r24") = (uint16_t)(state);                                                   \
@@ -55,7 +56,7 @@ static const struct meter_time_weights times = SOUND_LEVEL_TIMES;
                          : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)                              \
                          : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))                      \
                          : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");                 \
-        (cycles) = (uint16_t)(end - start - 2);                                                                      \
+        (cycles) = (uint16_t)(end - start - 4);                                                                      \
     } while (0)
 
 struct extremes {
