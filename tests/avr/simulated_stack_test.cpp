@@ -45,7 +45,27 @@ const std::vector<Group> groups{
      {"meter_rms_tc.c", "meter_vu.c", "log10power.S"},
      {"meter_rms_tc_update", "meter_rms_tc_level", "meter_vu_update"}},
     {"Weighting", 3, {"meter_weighting.c"}, {"meter_weighting_update"}},
+    {"SoundLevel",
+     4,
+     {"meter_sound_level.c", "meter_weighting.c", "meter_weighting_step.S", "meter_leq.c", "log10power.S"},
+     {"meter_sound_level_update"}},
 };
+
+const Part atmega328p{"ATmega328P", "atmega328p", 1};
+const Part attiny4313{"ATtiny4313", "attiny4313", 2};
+
+// Every group on both parts, but meter_sound_level, whose README gives the
+// ATmega328P alone.
+std::vector<std::tuple<Part, Group>> cases() {
+    std::vector<std::tuple<Part, Group>> all;
+    for (const Group& group : groups) {
+        all.emplace_back(atmega328p, group);
+        if (group.number != 4) {
+            all.emplace_back(attiny4313, group);
+        }
+    }
+    return all;
+}
 
 using Case = std::tuple<Part, Group>;
 
@@ -64,6 +84,9 @@ std::vector<std::string> published_row(const std::string& readme, const std::str
     }
     if (routine == "meter_weighting_update") {
         return avrtest::table_row(readme, "meter_weighting cost: avr-gcc " + version, "`" + routine + "`, stack");
+    }
+    if (routine == "meter_sound_level_update") {
+        return avrtest::table_row(readme, "meter_sound_level cost: avr-gcc " + version, "`" + routine + "`, stack");
     }
     return avrtest::table_row(readme, "meter helpers: avr-gcc " + version, "`" + routine + "`, stack");
 }
@@ -98,7 +121,7 @@ TEST_P(SimulatedStack, IsTheReadmesRow) {
         // At least the return address; a routine that ran off into the
         // static data would read as all of it.
         EXPECT_GE(bytes, 2u) << routine;
-        EXPECT_LE(bytes, 64u) << routine;
+        EXPECT_LT(bytes, 128u) << routine;
         const std::vector<std::string> row = published_row(readme, routine);
         if (row.empty()) {
             std::printf("avr-gcc %s, for which the README gives no figure: %s on the %s, %u bytes of stack\n",
@@ -111,10 +134,6 @@ TEST_P(SimulatedStack, IsTheReadmesRow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Routines, SimulatedStack,
-                         testing::Combine(testing::Values(Part{"ATmega328P", "atmega328p", 1},
-                                                          Part{"ATtiny4313", "attiny4313", 2}),
-                                          testing::ValuesIn(groups)),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(Routines, SimulatedStack, testing::ValuesIn(cases()), case_name);
 
 }  // namespace

@@ -10,7 +10,8 @@
  * too) included.
  * STACK_GROUP picks the routines, so that each group fits the ATtiny4313's
  * flash: 1, meter_peak, meter_smooth, meter_rms, meter_bar and log10text;
- * 2, meter_rms_tc and meter_vu; 3, meter_weighting. On the USART (usart_lines.h), one line a
+ * 2, meter_rms_tc and meter_vu; 3, meter_weighting; 4, meter_sound_level
+ * (for the ATmega328P). On the USART (usart_lines.h), one line a
  * routine, "NAME DD" with the bytes in hex; then "END", and sleep with
  * interrupts off.
  */
@@ -23,6 +24,7 @@
 #include "meter_rms.h"
 #include "meter_rms_tc.h"
 #include "meter_smooth.h"
+#include "meter_sound_level.h"
 #include "meter_vu.h"
 #include "meter_weighting.h"
 #include "meter_weighting_rates.h"
@@ -80,8 +82,10 @@ STACK_OF(stack_of_rms_tc_level, meter_rms_tc_level)
 STACK_OF(stack_of_vu, meter_vu_update)
 #elif STACK_GROUP == 3
 STACK_OF(stack_of_weighting, meter_weighting_update)
+#elif STACK_GROUP == 4
+STACK_OF(stack_of_sound_level, meter_sound_level_update)
 #else
-#error "STACK_GROUP: 1 to 3"
+#error "STACK_GROUP: 1 to 4"
 #endif
 
 static void report(const char *name, uint8_t bytes)
@@ -139,6 +143,17 @@ int main(void)
     report("meter_rms_tc_update", bytes[0]);
     report("meter_rms_tc_level", bytes[1]);
     report("meter_vu_update", bytes[2]);
+#elif STACK_GROUP == 4
+    static const struct meter_weighting_coefficients k = METER_WEIGHTING_16000;
+    static const struct meter_time_weights t = {53682U, 9, 53686U, 12};
+    static struct meter_sound_level meter;
+    meter_sound_level_init(&meter, &k, &t);
+    uint8_t bytes = 0;
+    for (uint8_t i = 0; i < 24; ++i) { /* three blocks of 8, each ending in the block's update */
+        bytes = larger(bytes, stack_of_sound_level((uint16_t)&meter, inputs[i % 3], 0));
+    }
+    (void)text;
+    report("meter_sound_level_update", bytes);
 #else
     static const struct meter_weighting_coefficients k = METER_WEIGHTING_16000;
     struct meter_weighting weighting;
