@@ -3,8 +3,8 @@
 // model): the weight that weight_for gives for the F and S weightings,
 // 125 ms and 1 s, at every whole kHz from 1 to 40 keeps the time constant
 // within 5 %; a step from silence follows the exact exponential
-// A^2 (1 - (1 - w)^n) to within the rounding, crosses 1 - 1/e of A^2
-// within 5 % of the time constant, and ends on A^2 exactly.
+// A^2 (1 - (1 - w)^n) to within a unit, crosses 1 - 1/e of A^2 within 5 %
+// of the time constant, and ends on A^2 exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,10 +53,12 @@ TEST_P(WeightedStep, FollowsTheExponentialAndEndsOnTheSquare) {
     const StepCase& c = GetParam();
     const logtable::MeanSquareWeight w = logtable::weight_for(c.rate, c.seconds);
     const double weight = weight_of(w);
-    logtable::WeightedMeanSquare mean_square{0, w.coefficient, w.shift};
+    logtable::WeightedMeanSquare mean_square{0, 0, w.coefficient, w.shift};
     const std::int16_t amplitude = -32768;  // full scale, the largest square
     const double square = 32768.0 * 32768.0;
-    const long samples = std::lround(20 * c.rate * c.seconds);
+    // The exponential is within a unit of A^2 after ln(2^30) = 21 time
+    // constants; the mean square reaches it less than one more later.
+    const long samples = std::lround(23 * c.rate * c.seconds);
     long crossed = -1;
     double worst = 0;
     for (long n = 1; n <= samples; ++n) {
@@ -67,9 +69,10 @@ TEST_P(WeightedStep, FollowsTheExponentialAndEndsOnTheSquare) {
             crossed = n;
         }
     }
-    // Each step rounds up by less than 1, and the filter forgets all but
-    // (1 - w) of what came before: the excess stays below 1 / w.
-    EXPECT_LE(worst, 1.0 / weight + 1.0);
+    // Each step keeps the fraction that the mean square's units leave,
+    // so the mean square plus that fraction is the exponential's to within
+    // the fraction itself, less than a unit.
+    EXPECT_LT(worst, 1.0);
     EXPECT_NEAR(static_cast<double>(crossed) / c.rate / c.seconds, 1.0, 0.05) << "samples to 1 - 1/e: " << crossed;
     EXPECT_EQ(mean_square.value, 1U << 30);
 }

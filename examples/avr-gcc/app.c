@@ -92,16 +92,17 @@ int main(void)
     UCSR0B = 1 << TXEN0;
     UCSR0C = (1 << UCSZ01) | (1 << UCSZ00);
 
-    /* ADC0 against AVCC, left-adjusted; ADC clock 16 MHz / 128. */
-    ADMUX = (1 << REFS0) | (1 << ADLAR);
-    ADCSRA = (1 << ADEN) | (1 << ADSC) | (1 << ADPS2) | (1 << ADPS1) | (1 << ADPS0);
-
     struct meter_rms rms;
     struct meter_peak peak;
     struct meter_peak maximum;
     meter_rms_init(&rms, RMS_SHIFT);
     meter_peak_init(&peak, 0, FALL_PER_TICK);
     meter_peak_init(&maximum, HOLD_TICKS, METER_PEAK_DROP);
+
+    /* ADC0 against AVCC, left-adjusted; ADC clock 16 MHz / 128. The first
+     * conversion starts once the helpers are set up. */
+    ADMUX = (1 << REFS0) | (1 << ADLAR);
+    ADCSRA = (1 << ADEN) | (1 << ADSC) | (1 << ADPS2) | (1 << ADPS1) | (1 << ADPS0);
     uint16_t largest = 0;
     uint8_t samples = 0;
     uint8_t ticks = 0;

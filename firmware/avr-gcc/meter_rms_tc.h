@@ -1,9 +1,11 @@
 /* SPDX-License-Identifier: 0BSD */
 /* meter_rms_tc: a running mean square with any time constant. Each update
  * moves the mean square toward the square of the new sample by the weight
- * w = coefficient / 2^(16 + shift) of the way, the step rounded away from
- * zero so that a steady signal is reached exactly: a first-order filter
- * whose time constant is -1 / ln(1 - w) samples. For a time constant of T
+ * w = coefficient / 2^(16 + shift) of the way, a first-order filter whose
+ * time constant is -1 / ln(1 - w) samples. As in meter_rms, nothing is
+ * rounded away: the step's fraction of a unit stays in the state, so that
+ * the mean square, averaged over time, is the mean of the squares, and a
+ * steady signal is reached exactly. For a time constant of T
  * seconds at R samples a second,
  *
  *     w = 1 - exp(-1 / (R * T)),
@@ -24,8 +26,11 @@
 extern "C" {
 #endif
 
+/* The mean square is mean_square + fraction / 2^(16 + shift), with
+ * 0 <= fraction < 2^(16 + shift); the reading is mean_square. */
 struct meter_rms_tc {
     uint32_t mean_square;
+    uint32_t fraction;
     uint16_t coefficient;
     uint8_t shift;
 };

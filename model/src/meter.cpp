@@ -61,18 +61,40 @@ std::int16_t update(Smoothing& smooth, std::int16_t level) {
     return smooth.level;
 }
 
+namespace {
+
+// total / 2^bits into value (the whole units, rounded toward minus
+// infinity) and rest (what is left, 0 <= rest < 2^bits).
+template <typename MeanSquareOf>
+void carry(MeanSquareOf& mean_square, std::int64_t total, unsigned bits) {
+    const std::int64_t divisor = std::int64_t{1} << bits;
+    const std::int64_t units = total >= 0 ? total / divisor : -((-total + divisor - 1) / divisor);
+    mean_square.value = static_cast<std::uint32_t>(mean_square.value + units);
+    mean_square.rest = static_cast<std::uint32_t>(total - units * divisor);
+}
+
+}  // namespace
+
 void update(MeanSquare& mean_square, std::int16_t sample) {
-    const std::int64_t square = std::int64_t{sample} * sample;
-    const std::int64_t distance = square - mean_square.value;
-    mean_square.value = static_cast<std::uint32_t>(mean_square.value + share(distance, mean_square.shift));
+    const std::int64_t distance = std::int64_t{sample} * sample - mean_square.value;
+    carry(mean_square, distance + mean_square.rest, mean_square.shift);
+}
+
+std::uint32_t packed_fraction(const MeanSquare& mean_square) {
+    const unsigned bytes = (mean_square.shift + 7U) / 8U;
+    if (bytes == 0) {
+        return 0;
+    }
+    const unsigned low_bits = 8 * (bytes - 1);
+    const unsigned up = 8 * bytes - mean_square.shift;
+    const std::uint64_t low = mean_square.rest & ((std::uint64_t{1} << low_bits) - 1);
+    const std::uint64_t top = (std::uint64_t{mean_square.rest} >> low_bits) << up;
+    return static_cast<std::uint32_t>(low | top << low_bits);
 }
 
 void update(WeightedMeanSquare& mean_square, std::int16_t sample) {
     const std::int64_t distance = std::int64_t{sample} * sample - mean_square.value;
-    const std::int64_t magnitude = distance < 0 ? -distance : distance;
-    const std::int64_t divisor = std::int64_t{1} << (16 + mean_square.shift);
-    const std::int64_t step = (magnitude * mean_square.coefficient + divisor - 1) / divisor;
-    mean_square.value = static_cast<std::uint32_t>(mean_square.value + (distance < 0 ? -step : step));
+    carry(mean_square, distance * mean_square.coefficient + mean_square.rest, 16U + mean_square.shift);
 }
 
 MeanSquareWeight weight_for(double samples_per_second, double seconds) {

@@ -3,7 +3,8 @@
  * held to the routine's promise as the avra test program holds it
  * (lookup_test.inc): see guarded_call.h. The routine is log10lookup,
  * log10precise with -D LT_PRECISE, log10power with -D LT_POWER,
- * log10inverse with -D LT_INVERSE, log10sum with -D LT_SUM. */
+ * log10inverse with -D LT_INVERSE, log10sum with -D LT_SUM,
+ * meter_rms_step with -D LT_RMS_STEP. */
 #include <avr/io.h>
 
 #include "guarded_call.h"
@@ -12,7 +13,9 @@
 #define LT_SPL _SFR_IO_ADDR(SPL)
 #define LT_SPH _SFR_IO_ADDR(SPH)
 
-#if defined(LT_SUM)
+#if defined(LT_RMS_STEP)
+#define LT_ROUTINE meter_rms_step
+#elif defined(LT_SUM)
 #define LT_ROUTINE log10sum
 #elif defined(LT_POWER)
 #define LT_ROUTINE log10power
@@ -45,8 +48,8 @@ start:
 	.skip	1
 
 	.text
-/* The inputs are the routine's own: x in r25:r24, or p (or a and b) in
- * r25 to r22. */
+/* The inputs are the routine's own: x in r25:r24, p (or a and b) in r25
+ * to r22, or the state's address in r25:r24 and a sample in r23:r22. */
 	.global	guarded_call
 guarded_call:
 	push	r0

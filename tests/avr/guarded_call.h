@@ -23,10 +23,12 @@
 #ifndef __ASSEMBLER__
 #include <stdint.h>
 
-/* The routine's r25:r24 for the inputs given (x in r25:r24, or p in r25
- * to r22: declare it with the routine's own argument), called with rcall
- * between two reads of TCNT1L. */
-#if defined(LT_POWER) || defined(LT_SUM)
+/* The routine's r25:r24 for the inputs given (x in r25:r24, p in r25 to
+ * r22, or meter_rms_step's state and sample: declared with the routine's
+ * own arguments), called with rcall between two reads of TCNT1L. */
+#if defined(LT_RMS_STEP)
+void guarded_call(void *rms, int16_t sample);
+#elif defined(LT_POWER) || defined(LT_SUM)
 int16_t guarded_call(uint32_t p); /* log10sum: a in the high half, b in the low one */
 #else
 int16_t guarded_call(uint16_t x);

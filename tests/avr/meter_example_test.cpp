@@ -145,7 +145,7 @@ MeterParameters app_parameters() {
 // is over; the sketch's one peak holds and then falls.
 std::vector<std::string> meter_lines(const std::vector<std::uint16_t>& codes, const logtable::LookupTables& tables,
                                      const MeterParameters& meter, bool held_maximum) {
-    logtable::MeanSquare mean_square{0, meter.rms_shift};
+    logtable::MeanSquare mean_square{0, 0, meter.rms_shift};
     logtable::PeakHold peak{INT16_MIN, 0, held_maximum ? std::uint16_t{0} : meter.hold_ticks, meter.fall_per_tick};
     logtable::PeakHold maximum{INT16_MIN, 0, meter.hold_ticks, logtable::peak_drop};
     std::uint16_t largest = 0;

@@ -5,38 +5,34 @@
  * meter_rms_step and through meter_rms_update, the C reference, side by
  * side. On the USART (usart_lines.h), one line a shift:
  *   "SHIFT KK FFFF MMMM DDDD SSSSSSSS"
- * the fewest and most cycles of a meter_rms_step call (rcall and ret
- * included), the samples after which the two mean squares differ, and the
- * sum, modulo 2^32, of meter_rms_step's mean square after each sample;
- * then "END 20", and sleep with interrupts off.
+ * the fewest and most cycles of a meter_rms_step call (from the first
+ * cycle of the rcall to the end of the ret), the samples after which the
+ * two states differ, and the sum, modulo 2^32, of meter_rms_step's mean
+ * square and fraction after each sample; then "GUARD GGGG", the calls
+ * that changed a register the routine must keep or wrote below its
+ * return address, "END 20", and sleep with interrupts off.
  */
 #include <avr/io.h>
 #include <stdint.h>
 
 #include "meter_rms.h"
 #include "meter_rms_step.h"
+#include "guarded_call.h"
 #include "meter_sequences.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
-/* meter_rms_step(rms, sample) with rcall between two reads of Timer 1
- * (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
- * between the reads less 2 (the read of TCNT1H) are the call's cycles. */
+/* meter_rms_step(rms, sample) through the register guard (guarded_call.h):
+ * its cycles from the first of the rcall to the end of the ret, and the
+ * calls that broke the README's register promise counted in `broken`. */
+static uint8_t empty_ticks;
+static uint16_t broken;
+
 static uint16_t timed_step(struct meter_rms *rms, int16_t sample)
 {
-    register uint16_t r24 __asm__("r24") = (uint16_t)rms;
-    register int16_t r22 __asm__("r22") = sample;
-    uint16_t start;
-    uint16_t end;
-    __asm__ volatile("lds %A[start], %[low]\n\t"
-                     "lds %B[start], %[high]\n\t"
-                     "rcall meter_rms_step\n\t"
-                     "lds %A[end], %[low]\n\t"
-                     "lds %B[end], %[high]"
-                     : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
-                     : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
-                     : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
-    return (uint16_t)(end - start - 2);
+    guarded_call(rms, sample);
+    broken += call_failed != 0;
+    return (uint16_t)(call_ticks - empty_ticks);
 }
 
 int main(void)
@@ -44,6 +40,7 @@ int main(void)
     usart_start();
     TCCR1A = 0;
     TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+    empty_ticks = guarded_empty_ticks();
 
     for (uint8_t shift = 0; shift < 32; ++shift) {
         struct meter_rms step;
@@ -62,8 +59,8 @@ int main(void)
             fewest = cycles < fewest ? cycles : fewest;
             most = cycles > most ? cycles : most;
             meter_rms_update(&reference, sample);
-            differ += step.mean_square != reference.mean_square;
-            sum += step.mean_square;
+            differ += step.mean_square != reference.mean_square || step.fraction != reference.fraction;
+            sum += step.mean_square + step.fraction;
         }
         put_word("SHIFT ");
         put_hex(shift, 2);
@@ -77,6 +74,9 @@ int main(void)
         put_hex(sum, 8);
         put('\n');
     }
+    put_word("GUARD ");
+    put_hex(broken, 4);
+    put('\n');
     put_word("END 20\n");
     stop_after_sending();
 }

@@ -8,8 +8,8 @@
  * the samples after which the mean square first reached `threshold`, the
  * mean square after the full-scale samples, the sum modulo 2^32 of the
  * mean square after every sample, and the fewest and most cycles of an
- * update (rcall and ret included); then "END", and sleep with interrupts
- * off.
+ * update (from the rcall to the end of the ret); then "END", and sleep
+ * with interrupts off.
  */
 #include <avr/io.h>
 #include <stdint.h>
@@ -29,7 +29,8 @@ static const struct tc_case cases[] = {TC_CASES};
 
 /* meter_rms_tc_update(rms, sample) with rcall between two reads of Timer 1
  * (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
- * between the reads less 2 (the read of TCNT1H). */
+ * between the reads of TCNT1L less the 4 of the two lds before the rcall,
+ * so from the first cycle of the rcall to the end of the ret. */
 static uint16_t timed_update(struct meter_rms_tc *rms, int16_t sample)
 {
     register uint16_t r24 __asm__("r24") = (uint16_t)rms;
@@ -44,7 +45,7 @@ static uint16_t timed_update(struct meter_rms_tc *rms, int16_t sample)
                      : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
                      : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
                      : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
-    return (uint16_t)(end - start - 2);
+    return (uint16_t)(end - start - 4);
 }
 
 int main(void)

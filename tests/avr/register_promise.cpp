@@ -105,10 +105,10 @@ RegisterPromise register_promise(const std::string& readme_text, const std::stri
     return promise;
 }
 
-RegisterPromise promise_of(const std::string& file) {
-    const RegisterPromise promise = register_promise(readme("firmware/avr/README.md"), file);
+RegisterPromise promise_of(const std::string& file, const std::string& readme_file) {
+    const RegisterPromise promise = register_promise(readme(readme_file), file);
     EXPECT_TRUE(promise.found) << "no register table, or none whose row \"kept\" reads \"all others\", for " << file
-                               << " in firmware/avr/README.md";
+                               << " in " << readme_file;
     EXPECT_EQ(promise.in & promise.keep, 0U)
         << file << ": inputs that the routine must keep: " << register_list(promise.in & promise.keep);
     // The test programs time the call with r18 and hand the routine its

@@ -29,10 +29,10 @@ std::uint32_t registers_named(const std::string& cell);
 // The promise of the column headed `file` in the README's text.
 RegisterPromise register_promise(const std::string& readme_text, const std::string& file);
 
-// The promise of a routine's file, from firmware/avr/README.md (a failure
-// where the README has no table for it, or one that the test programs
-// cannot hold a call to).
-RegisterPromise promise_of(const std::string& file);
+// The promise of a routine's file, from its README, firmware/avr/README.md
+// unless another is named (a failure where the README has no table for
+// it, or one that the test programs cannot hold a call to).
+RegisterPromise promise_of(const std::string& file, const std::string& readme_file = "firmware/avr/README.md");
 
 // The definitions (-D) that make a test program hold each call to the
 // promise: LT_KEEP and LT_R1_ZERO.

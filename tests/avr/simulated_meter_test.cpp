@@ -94,7 +94,7 @@ std::vector<std::string> model_lines(const meter_case& test, const logtable::Loo
     char text[24];
     std::vector<std::string> lines;
     if (test.helper == METER_RMS) {
-        logtable::MeanSquare mean_square{0, static_cast<std::uint8_t>(test.first)};
+        logtable::MeanSquare mean_square{0, 0, static_cast<std::uint8_t>(test.first)};
         for (std::int16_t sample : values_of(meter_sample_sequence)) {
             logtable::update(mean_square, sample);
             std::snprintf(text, sizeof text, "%08lX %04X", static_cast<unsigned long>(mean_square.value),

@@ -2,11 +2,12 @@
 // meter_rms_step (firmware/avr-gcc/meter_rms_step.S) on a simulated
 // ATmega328P (mul) and ATtiny4313 (shifts and adds), every shift from 0 to
 // 31 (meter_rms_step_test.c): after every sample of meter_sample_sequence
-// its mean square is meter_rms_update's on the part, and the sum of its
-// mean squares is the host model's (logtable/meter.hpp) over the same
-// samples; the fewest and most cycles of a call, by group of shifts, are
-// the figures of firmware/avr-gcc/README.md and within the goal for the
-// part; and so is the routine's flash.
+// its state is meter_rms_update's on the part, and the sum of its mean
+// squares and fractions is the host model's (logtable/meter.hpp) over the
+// same samples; every call, through the register guard, keeps what the
+// README's register table says it keeps; the fewest and most cycles of a
+// call, by group of shifts, are the figures of firmware/avr-gcc/README.md
+// and within the goal for the part; and so is the routine's flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "meter_sequences.h"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "register_promise.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -53,16 +55,17 @@ struct Shift {
     unsigned long sum = 0;
 };
 
-// The sum, modulo 2^32, of the host model's mean square after each sample.
+// The sum, modulo 2^32, of the host model's mean square and fraction after
+// each sample.
 std::uint32_t model_sum(int shift) {
-    logtable::MeanSquare mean_square{0, static_cast<std::uint8_t>(shift)};
+    logtable::MeanSquare mean_square{0, 0, static_cast<std::uint8_t>(shift)};
     meter_signal signal;
     meter_start(&signal, meter_sample_sequence);
     std::uint32_t sum = 0;
     std::int16_t sample = 0;
     while (meter_next(&signal, &sample) != 0) {
         logtable::update(mean_square, sample);
-        sum += mean_square.value;
+        sum += mean_square.value + logtable::packed_fraction(mean_square);
     }
     return sum;
 }
@@ -77,15 +80,19 @@ TEST_P(SimulatedRmsStep, IsTheReferenceInThePublishedCycles) {
     const testsupport::ScratchDir dir;
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
+    std::vector<std::string> defines =
+        avrtest::promise_defines(avrtest::promise_of("meter_rms_step.S", "firmware/avr-gcc/README.md"));
+    defines.emplace_back("LT_RMS_STEP");
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
         part.core,
-        {std::string(AVR_TEST_DIR) + "/meter_rms_step_test.c", firmware + "/meter_rms_step.S",
-         firmware + "/meter_rms.c", firmware + "/log10power.S"},
-        dir));
+        {std::string(AVR_TEST_DIR) + "/meter_rms_step_test.c", std::string(AVR_TEST_DIR) + "/guarded_call.S",
+         firmware + "/meter_rms_step.S", firmware + "/meter_rms.c", firmware + "/log10power.S"},
+        dir, defines));
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
-    ASSERT_EQ(lines.size(), 33u) << "32 shifts and END";
-    EXPECT_EQ(lines[32], "END 20");
+    ASSERT_EQ(lines.size(), 34u) << "32 shifts, GUARD and END";
+    EXPECT_EQ(lines[32], "GUARD 0000") << "calls that changed a register the README says is kept, or the stack";
+    EXPECT_EQ(lines[33], "END 20");
 
     std::vector<Shift> shifts(32);
     for (int k = 0; k < 32; ++k) {

@@ -64,7 +64,7 @@ struct Result {
 };
 
 Result model_of(const Case& c) {
-    logtable::WeightedMeanSquare mean_square{0, c.weight.coefficient, c.weight.shift};
+    logtable::WeightedMeanSquare mean_square{0, 0, c.weight.coefficient, c.weight.shift};
     Result r;
     std::uint32_t sum = 0;
     for (std::uint32_t n = 1; n <= 2 * c.samples; ++n) {

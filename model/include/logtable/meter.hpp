@@ -44,19 +44,32 @@ struct Smoothing {
 
 std::int16_t update(Smoothing& smooth, std::int16_t level);
 
-// The running mean square of 16-bit samples: toward sample^2 by 1/2^shift
-// of the way, rounded away from zero. It starts at 0.
+// The running mean square of 16-bit samples (meter_rms): toward sample^2
+// by 1/2^shift of the way. The mean square is value + rest / 2^shift, with
+// 0 <= rest < 2^shift: each step adds (sample^2 - value) / 2^shift exactly,
+// and the whole units of the sum go to value, so that nothing is rounded
+// away and value, the reading, is on average the mean of the squares. It
+// starts at 0.
 struct MeanSquare {
     std::uint32_t value = 0;
+    std::uint32_t rest = 0;
     std::uint8_t shift = 0;
 };
 
 void update(MeanSquare& mean_square, std::int16_t sample);
 
+// The fraction of meter_rms's state, the rest as the routines keep it: in
+// n = ceil(shift / 8) bytes, the low n - 1 of them the low bits of the
+// rest, the top one the rest's other 8 - (8n - shift) bits moved up to the
+// top of the byte.
+std::uint32_t packed_fraction(const MeanSquare& mean_square);
+
 // The running mean square of meter_rms_tc: toward sample^2 by the weight
-// coefficient / 2^(16 + shift) of the way, rounded away from zero.
+// coefficient / 2^(16 + shift) of the way, as MeanSquare: the mean square
+// is value + rest / 2^(16 + shift), 0 <= rest < 2^(16 + shift).
 struct WeightedMeanSquare {
     std::uint32_t value = 0;
+    std::uint32_t rest = 0;
     std::uint16_t coefficient = 0;
     std::uint8_t shift = 0;
 };
