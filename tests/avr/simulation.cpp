@@ -19,7 +19,10 @@ const std::string firmware_dir = AVR_FIRMWARE_DIR;
 const std::string gcc_firmware_dir = AVR_GCC_FIRMWARE_DIR;
 const std::string test_dir = AVR_TEST_DIR;
 constexpr int assembler_timeout_s = 60;
-constexpr int simulator_timeout_s = 60;  // the programs run for a few seconds at most
+// The programs run for a few seconds at most on a quiet machine; with the
+// suite at -j8 beside other builds (a load of 80 on 15 cores) the longest,
+// meter_rms_tc on the ATtiny4313, took 60 s.
+constexpr int simulator_timeout_s = 300;
 
 std::string without_colour(const std::string& log) {
     std::string plain;
