@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "fed_signal.hpp"
+#include "logtable/inverse.hpp"
 #include "logtable/level_text.hpp"
 #include "logtable/lookup.hpp"
 #include "logtable/meter.hpp"
@@ -50,7 +51,7 @@
 namespace {
 
 // What the program sends: "X: LEVEL dB" for a list of x, or a meter's bar.
-enum class Sends { levels, meter };
+enum class Sends { levels, meter, volume };
 
 // The routine whose levels a list of x shows.
 enum class Routine { lookup, precise };
@@ -368,6 +369,29 @@ void expect_meter_timing(const std::string& report, const std::string& readme, c
 
 class MeterExampleRun : public testing::TestWithParam<MeterExample> {};
 
+// The Volume sketch's lines, "TEXT dB (Y): x X, S -> R": the text of the
+// setting Y, its x from log10inverse (the host model, and the exact
+// db0 * 10^(Y / 5120) rounded to nearest), and S scaled by it, (S * X) /
+// 32768 rounded down and held within 16 bits.
+void expect_volume_lines(const std::vector<std::string>& sent, const logtable::TableParams& params) {
+    ASSERT_FALSE(sent.empty());
+    const logtable::InverseConstants constants = logtable::inverse_constants();
+    for (const std::string& line : sent) {
+        char text[16] = {};
+        int y = 0;
+        unsigned x = 0;
+        int s = 0;
+        int r = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%15s dB (%d): x %u, %d -> %d", text, &y, &x, &s, &r), 5) << line;
+        EXPECT_EQ(std::string(text), std::string(logtable::log10text(static_cast<std::int16_t>(y)).chars.data())) << line;
+        EXPECT_EQ(x, logtable::log10inverse(constants, params.db0, static_cast<std::int16_t>(y))) << line;
+        const double exact = params.db0 * std::pow(10.0, y / 5120.0);
+        EXPECT_EQ(x, static_cast<unsigned>(std::min(65535.0, std::floor(exact + 0.5)))) << line;
+        const long product = (static_cast<long>(s) * static_cast<long>(x)) >> 15;
+        EXPECT_EQ(r, std::max(-32768L, std::min(32767L, product))) << line;
+    }
+}
+
 TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     const MeterExample& example = GetParam();
     for (const char* need : example.needs) {
@@ -426,6 +450,10 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
         }
         return;
     }
+    if (example.sends == Sends::volume) {
+        expect_volume_lines(sent, *params);
+        return;
+    }
     for (const std::string& line : sent) {
         const std::size_t colon = line.find(": ");
         ASSERT_NE(colon, std::string::npos) << line;
@@ -473,6 +501,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, MeterExampleRun,
                                                       Routine::precise,
                                                       true,
                                                       true},
+                                         MeterExample{"arduino-volume",
+                                                      "examples/arduino/README.md",
+                                                      {"unzip", "arduino-builder", "simavr",
+                                                       "/usr/share/arduino/hardware/arduino/avr/cores/arduino"},
+                                                      true,
+                                                      Sends::volume},
                                          MeterExample{"arduino-meter",
                                                       "examples/arduino/README.md",
                                                       {"unzip", "arduino-builder", ADC_FEED_EXE,
