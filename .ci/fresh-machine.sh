@@ -227,17 +227,13 @@ user_install() {
 # The README's program for each way in, built as its lines say, as the
 # user in a folder of its own, against the installed package: between
 # "<!-- way in: WAY FILE -->" and "<!-- end way in -->", the first fenced
-# block is FILE, the second the lines.
+# block is FILE, the second the lines (tools/readme_ways_in.awk, which the
+# suite runs against the build tree too).
 ways_in() {
   local ways=$root/home/$user/ways-in way
   rm -rf "$ways"
   mkdir "$ways"
-  git show "$commit:README.md" | awk -v dir="$ways" '
-      index($0, "<!-- way in: ") == 1 { split(substr($0, 14), w, " "); way = dir "/" w[1]; file = w[2]
-                                         system("mkdir " way); block = 0; next }
-      way && $0 == "<!-- end way in -->" { way = ""; next }
-      way && /^```/ { if (inside) block++; inside = !inside; next }
-      way && inside { print > (way "/" (block == 0 ? file : "lines.sh")) }'
+  git show "$commit:README.md" | awk -v dir="$ways" -f <(git show "$commit:tools/readme_ways_in.awk")
   chown -R --reference="$root/home/$user" "$ways"
   local count=0
   for way in "$ways"/*/; do
