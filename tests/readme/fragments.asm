@@ -11,6 +11,7 @@ text:	.byte	8
 	.include "log10precise.asm"
 	.include "log10power.asm"
 	.include "log10text.asm"
+	.include "log10inverse.asm"
 main:	ldi	r16, low(4096)		; the stack pointer starts at RAMEND
 	ldi	r17, high(4096)
 	movw	r24, r16		; x
@@ -27,4 +28,7 @@ main:	ldi	r16, low(4096)		; the stack pointer starts at RAMEND
 	ldi	r22, low(text)		; 8 bytes of RAM
 	ldi	r23, high(text)
 	rcall	log10text		; r24 = length of the text
+	ldi	r24, low(-1536)		; y = -6 dB
+	ldi	r25, high(-1536)
+	rcall	log10inverse		; r25:r24 = x, about db0 / 2
 	sleep

@@ -3,8 +3,9 @@
 // language (sh, asm, c, cpp) is one of:
 // - a block between markers whose lines a test runs: "way in" (below),
 //   "meter" (tests/avr's meter examples), "scale code" (tests/avr's
-//   scales), "quick-start" and "install" (.ci/fresh-machine.sh, which
-//   needs a machine of its own);
+//   scales), "meter_snapshot program" (tests/avr's snapshot test),
+//   "quick-start" and "install" (.ci/fresh-machine.sh, which needs a
+//   machine of its own);
 // - after "<!-- fragment: PATH -->": lines of PATH, a whole program here
 //   that the suite builds, standing there in the block's order (blank lines
 //   and "..." left out, runs of blanks read as one);
@@ -52,7 +53,8 @@ const char* const readmes[] = {"README.md",
 
 // The kinds of marked regions whose blocks other tests or the
 // fresh-machine check run.
-const char* const run_kinds[] = {"way in", "meter", "scale code", "quick-start", "install"};
+const char* const run_kinds[] = {"way in", "meter", "scale code", "quick-start", "install",
+                                 "meter_snapshot program"};
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -121,9 +123,9 @@ std::vector<Block> blocks_of(const std::string& text) {
             continue;
         }
         std::smatch m;
-        if (std::regex_match(line, m, std::regex(R"(<!-- end ([a-z -]+) -->)"))) {
+        if (std::regex_match(line, m, std::regex(R"(<!-- end ([a-z_ -]+) -->)"))) {
             region.clear();
-        } else if (std::regex_match(line, m, std::regex(R"(<!-- ([a-z -]+): .* -->)"))) {
+        } else if (std::regex_match(line, m, std::regex(R"(<!-- ([a-z_ -]+)(: .*)? -->)"))) {
             const std::string kind = m[1];
             if (std::find(std::begin(run_kinds), std::end(run_kinds), kind) != std::end(run_kinds)) {
                 region = kind;
