@@ -12,6 +12,7 @@ text:	.byte	8
 	.include "log10power.asm"
 	.include "log10text.asm"
 	.include "log10inverse.asm"
+	.include "log10sum.asm"
 main:	ldi	r16, low(4096)		; the stack pointer starts at RAMEND
 	ldi	r17, high(4096)
 	movw	r24, r16		; x
@@ -31,4 +32,8 @@ main:	ldi	r16, low(4096)		; the stack pointer starts at RAMEND
 	ldi	r24, low(-1536)		; y = -6 dB
 	ldi	r25, high(-1536)
 	rcall	log10inverse		; r25:r24 = x, about db0 / 2
+	movw	r18, r16
+	movw	r24, r16		; a
+	movw	r22, r18		; b
+	rcall	log10sum		; r25:r24 = the sum, 8.8 dB
 	sleep
