@@ -49,13 +49,28 @@ tidy_c "--target=avr -mmcu=atmega328p -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c e
 tidy_c "--target=avr -mmcu=attiny4313" firmware/avr-gcc/*.c
 tidy_c "-D__AVR_ATmega328P__ -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c examples/avr-gcc/app.c
 
+# The portable C (firmware/c) as C99 against the same logarithm.h, with the
+# host's headers and int, and for a 32-bit ARM core without a C library
+# (clang's own stdint.h).
+echo "clang-tidy: firmware/c/*.c"
+tidy_portable() {
+  local -a flags
+  read -r -a flags <<<"$1"
+  shift
+  printf '%s\n' "$@" | xargs -P "$(nproc)" -I '{}' clang-tidy --config-file=firmware/.clang-tidy --quiet '{}' -- \
+    -std=c99 "${flags[@]}" -I "$header_dir" -I firmware/c 2>&1 |
+    { grep -v '^[0-9]* warnings\? generated\.$' || true; }
+}
+tidy_portable "" firmware/c/*.c
+tidy_portable "--target=armv6m-none-eabi -ffreestanding" firmware/c/*.c
+
 # The models include the firmware's constants, which configuring ci-clang
 # (above) writes into its build.
 echo "cppcheck: logtable/ model/ app/ fuzz/ tools/"
 cppcheck --std=c++17 --language=c++ --quiet \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
-  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated -I tools/gas_to_avra -I tools/precise_constants -I tools/weighting_coefficients \
+  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated -I firmware/c -I tools/gas_to_avra -I tools/precise_constants -I tools/weighting_coefficients \
   logtable model app fuzz tools/gas_to_avra tools/precise_constants tools/weighting_coefficients
 echo "cppcheck: firmware/avr-gcc/ examples/avr-gcc/ (C, AVR int sizes)"
 # The example program reads the ATmega328P's ADC and USART 0: that part only.
@@ -67,4 +82,10 @@ for part in __AVR_ATmega328P__ __AVR_ATtiny4313__; do
     --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 \
     -D"$part" -I "$header_dir" -I firmware/avr-gcc "${sources[@]}"
 done
+echo "cppcheck: firmware/c/ (C, 32-bit int)"
+# The header's configuration for compilers other than avr-gcc, alone.
+cppcheck --std=c99 --language=c --platform=unix32 --quiet -U__ASSEMBLER__ -U__AVR__ -D__STDC_VERSION__=199901L \
+  --enable=warning,style,performance,portability,information \
+  --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 \
+  -I "$header_dir" -I firmware/c firmware/c
 echo "static analysis: no findings"

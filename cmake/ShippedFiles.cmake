@@ -14,7 +14,7 @@ set(LOGTABLE_DOCUMENTS README.md CHANGES.md)     # of the top folder
 # firmware/, installed in share/logtable/FOLDER/ with the folder's README
 # in share/doc/logtable/FOLDER/. The arduino folder's only when the build
 # makes the Arduino library.
-set(LOGTABLE_FIRMWARE_FOLDERS avr avr-gcc arduino)
+set(LOGTABLE_FIRMWARE_FOLDERS avr avr-gcc c arduino)
 set(LOGTABLE_FIRMWARE_avr
   log10lookup.asm log10lookup_tiny.asm log10precise.asm log10precise_tiny.asm log10power.asm log10power_tiny.asm
   log10text.asm
@@ -26,6 +26,8 @@ set(LOGTABLE_FIRMWARE_avr-gcc
   meter_leq.c meter_leq.h meter_range.h meter_sound_level.c meter_sound_level.h meter_calibration.h
   stop_after_sending.h
   log10inverse.S log10inverse.h log10sum.S log10sum.h)
+set(LOGTABLE_FIRMWARE_c
+  log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c)
 set(LOGTABLE_FIRMWARE_arduino Makefile)
 
 # The example programs, by folder of examples/, installed in
@@ -35,6 +37,7 @@ set(LOGTABLE_FIRMWARE_arduino Makefile)
 # sketches are in the library.
 set(LOGTABLE_EXAMPLES_avr meter.asm)
 set(LOGTABLE_EXAMPLES_avr-gcc app.c)
+set(LOGTABLE_EXAMPLES_c)
 set(LOGTABLE_EXAMPLES_arduino)
 
 # The Arduino library, share/arduino/libraries/logtable/: the avr-gcc

@@ -34,6 +34,7 @@ TEST_P(CHeaderText, HoldsTheSymbolsAndEntriesOfTheIncludeFile) {
     ASSERT_EQ(include.tables.size(), 3U);
     EXPECT_EQ(include.tables.at("TLog10p3").size(), static_cast<std::size_t>(params.dbmax / 256 - 3));
     EXPECT_EQ(header.tables, include.tables);
+    EXPECT_EQ(header.array_tables, include.tables);
 
     // The sizes that C code (sizeof) and the linker see are the entries'.
     ASSERT_EQ(header.declared_entries.size(), 3U);
@@ -41,6 +42,7 @@ TEST_P(CHeaderText, HoldsTheSymbolsAndEntriesOfTheIncludeFile) {
     for (const auto& [label, entries] : header.tables) {
         EXPECT_EQ(header.declared_entries.at(label), static_cast<long>(entries.size())) << label;
         EXPECT_EQ(header.declared_bytes.at(label), 2 * static_cast<long>(entries.size())) << label;
+        EXPECT_EQ(header.array_entries.at(label), static_cast<long>(entries.size())) << label;
     }
 }
 
@@ -75,7 +77,7 @@ TEST(CHeaderSymbols, AreDefinedWithTheirComments) {
                                 "#define log10rs1 16 /* table 1 step */\n"
                                 "#define log10rr1 1280 /* table 1 max */\n"
                                 "#define log10rr2 30000 /* table 2 max */\n";
-    EXPECT_NE(text.find("#define LOGARITHM_H\n\n" + symbols + "\n#ifdef __ASSEMBLER__\n"), std::string::npos)
+    EXPECT_NE(text.find("#define LOGARITHM_H\n\n" + symbols + "\n#if defined(__ASSEMBLER__) && defined(__AVR__)\n"), std::string::npos)
         << text.substr(0, 1200);
 }
 

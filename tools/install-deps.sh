@@ -15,7 +15,15 @@ set -euo pipefail
 build=(cmake make g++)
 tests=(libgtest-dev python3 avra binutils simavr gcc-avr avr-libc binutils-avr arduino-mk arduino-core-avr arduino-builder unzip libsimavr-dev
        g++-mingw-w64-x86-64 wine wine64
-       strace man-db mandoc xfsprogs e2fsprogs bindfs fuse3 acl)
+       strace man-db mandoc xfsprogs e2fsprogs bindfs fuse3 acl
+       gcc-arm-none-eabi picolibc-arm-none-eabi qemu-system-arm gcc-riscv64-unknown-elf picolibc-riscv64-unknown-elf)
+# qemu-system-riscv32: in qemu-system-misc on Debian 12, in a package of its
+# own from Debian 13 on (where qemu-system-misc would bring it and more).
+if [[ $(cut -d. -f1 /etc/debian_version 2>/dev/null) == 12 ]]; then
+  tests+=(qemu-system-misc)
+else
+  tests+=(qemu-system-riscv)
+fi
 package=(build-essential debhelper dpkg-dev fakeroot lintian)
 ci=(clang libclang-rt-14-dev clang-tidy cppcheck mmdebstrap git)
 

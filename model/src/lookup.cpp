@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "floor_div.hpp"
+#include "portable_tables.hpp"
 
 namespace logtable {
 LookupTables make_lookup_tables(const TableParams& params) {
@@ -32,17 +32,8 @@ LookupPoint lookup_point(const TableParams& params, std::uint16_t x) {
 }
 
 std::int16_t log10lookup(const LookupTables& tables, std::uint16_t x) {
-    if (x == 0) {
-        return level_floor;
-    }
-    const LookupPoint p = lookup_point(tables.params, x);
-    const std::vector<std::int16_t>& entries = tables.entries[static_cast<std::size_t>(p.table)];
-    const int e0 = entries[static_cast<std::size_t>(p.index)];
-    const int e1 = entries[static_cast<std::size_t>(p.index) + 1];
-    // Rounded down: the multiplier routine shifts a signed product right,
-    // and the other one never sees a negative difference (the entries of a
-    // table rise with x).
-    return static_cast<std::int16_t>(e0 + detail::floor_div((e1 - e0) * p.t + p.step / 2, p.step));
+    const log10tables portable = detail::portable_tables(tables);
+    return log10lookup_of(&portable, x);
 }
 
 std::int16_t log10lookup(const TableParams& params, std::uint16_t x) {

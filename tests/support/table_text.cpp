@@ -113,10 +113,24 @@ bool read_size(const std::string& line, const std::string& prefix, char separato
 }
 
 TableText read_c_header_text(const std::string& text) {
-    return read(text, ".word", [](const std::string& line, TableText& result) {
+    std::vector<long>* array = nullptr;
+    return read(text, ".word", [&array](const std::string& line, TableText& result) {
         if (read_size(line, "extern const int16_t ", '[', "]; ", result.declared_entries) ||
             read_size(line, ".size\t", ',', "", result.declared_bytes)) {
             return true;
+        }
+        if (read_size(line, "const int16_t ", '[', "] = {", result.array_entries)) {
+            const std::string label = line.substr(14, line.find('[') - 14);
+            array = &result.array_tables[label];
+            return true;
+        }
+        if (array != nullptr) {
+            if (line == "};") {
+                array = nullptr;
+                return true;
+            }
+            const std::string values = line.back() == ',' ? line.substr(0, line.size() - 1) : line;
+            return parse_values(values, *array);
         }
         if (starts_with(line, "#define ")) {
             std::stringstream in(line.substr(8));
@@ -130,8 +144,9 @@ TableText read_c_header_text(const std::string& text) {
             }
         }
         // What is neither a symbol, a size nor table data: comments, the
-        // guard, the assembler's other section directives.
-        return line[0] == '#' || starts_with(line, "/*") || line[0] == '*' || line[0] == '.' || line == "}";
+        // guard, the assembler's other section directives, C++'s linkage.
+        return line[0] == '#' || starts_with(line, "/*") || line[0] == '*' || line[0] == '.' || line == "}" ||
+               line == "extern \"C\" {";
     });
 }
 

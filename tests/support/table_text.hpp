@@ -20,15 +20,20 @@ struct TableText {
     // LABEL, BYTES" gives it, in bytes.
     std::map<std::string, long> declared_entries;
     std::map<std::string, long> declared_bytes;
+    // The C header only: the const arrays that other compilers than
+    // avr-gcc read ("const int16_t LABEL[N] = {" and the lines of entries
+    // up to "};"), and the N of each.
+    std::map<std::string, std::vector<long>> array_tables;
+    std::map<std::string, long> array_entries;
 };
 
 // ".equ NAME=VALUE" lines, and the ".dw" lines after each "LABEL:";
 // comments and empty lines are skipped.
 TableText read_include_text(const std::string& text);
 
-// "#define NAME VALUE" lines, the ".word" lines after each "LABEL:", and
-// the declared sizes; comments, other preprocessor lines and the other
-// section directives are skipped.
+// "#define NAME VALUE" lines, the ".word" lines after each "LABEL:", the
+// const arrays and the declared sizes; comments, other preprocessor lines
+// and the other section directives are skipped.
 TableText read_c_header_text(const std::string& text);
 
 }  // namespace testsupport

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// logarithm.h: the table of the include file as a header for avr-gcc. C
-// and C++ read the six symbols as integer constants and the three tables
-// as extern arrays in program memory; an assembler file (log10lookup.S)
-// that includes it assembles the table data, which the linker keeps once.
+// logarithm.h: the table of the include file as a header for avr-gcc and
+// any other C compiler. C and C++ read the six symbols as integer
+// constants; with avr-gcc the tables are extern arrays in program memory,
+// whose data an assembler file (log10lookup.S) that includes it assembles
+// and the linker keeps once; elsewhere they are const arrays, defined in
+// the one file that defines LOGARITHM_TABLES.
 #ifndef LOGTABLE_C_HEADER_WRITER_HPP
 #define LOGTABLE_C_HEADER_WRITER_HPP
 

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// Test support: the command lines that build the portable C and
+// logarithm.h with the host's compilers, under the project's warnings.
+#ifndef LOGTABLE_TESTS_PORTABLE_BUILD_HPP
+#define LOGTABLE_TESTS_PORTABLE_BUILD_HPP
+
+#include <string>
+#include <vector>
+
+namespace portable {
+
+bool host_c_compiler_present();
+
+// The host C compiler as C99 (no extensions), then args.
+std::vector<std::string> host_c(const std::vector<std::string>& args);
+
+// The host C++ compiler as C++17, then args.
+std::vector<std::string> host_cxx(const std::vector<std::string>& args);
+
+// The project's warnings, as the C++ code is built with them.
+std::vector<std::string> project_warnings();
+
+}  // namespace portable
+
+#endif

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+// The portable C of firmware/c on the host and on 32-bit cores under qemu
+// (Debian's cross compilers with picolibc): for several pairs, the digest of
+// the level of every x from 0 to 65535 and of every p of a sample, against
+// the same digests of the host model worked out here. On the cores, also
+// the cost of each routine in executed instructions against the level from
+// log10f on the same core in the same run: at least 20 times fewer on the
+// cores without a float unit, and the figures of firmware/c/README.md where
+// its table has a row for the compiler. Skipped where the compiler, the C
+// library or qemu is missing (tools/install-deps.sh --tests installs them).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files.hpp"
+#include "logtable/c_header_writer.hpp"
+#include "logtable/lookup.hpp"
+#include "logtable/power.hpp"
+#include "logtable/precise.hpp"
+#include "portable_build.hpp"
+#include "process.hpp"
+#include "readme_figures.hpp"
+#include "table_tests.hpp"
+
+namespace {
+
+using logtable::TableParams;
+using testsupport::run_process;
+
+const std::string firmware = PORTABLE_FIRMWARE_DIR;
+const std::string program_source = std::string(PORTABLE_TEST_DIR) + "/levels_program.c";
+const char* const routines[] = {"log10precise", "log10lookup", "log10power"};
+
+struct Core {
+    const char* name;
+    const char* readme_core;  // its row in firmware/c/README.md, "" for the host
+    bool float_unit;
+    std::vector<std::string> compiler;  // the compiler and its target options
+    std::vector<std::string> link;      // what linking a program for it adds
+    std::vector<std::string> run;       // up to the program's path
+};
+
+void PrintTo(const Core& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> semihosted = {"--specs=picolibc.specs", "--oslib=semihost", "--crt0=semihost"};
+
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// qemu counting instructions (-icount shift=0: one nanosecond each), the
+// program's output on semihosting, no other device.
+std::vector<std::string> qemu(const char* program, const char* machine, std::vector<std::string> extra = {}) {
+    return with(with({program, "-M", machine}, extra),
+                {"-nographic", "-monitor", "none", "-serial", "none", "-semihosting-config", "enable=on,target=native",
+                 "-icount", "shift=0", "-kernel"});
+}
+
+const Core cores[] = {
+    {"host", "", true, {}, {}, {}},
+    {"cortex_m0",
+     "Cortex-M0 (ARMv6-M, no FPU)",
+     false,
+     with({"arm-none-eabi-gcc", "-mcpu=cortex-m0plus", "-mthumb", "-masm-syntax-unified"}, semihosted),
+     {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x40000", "-Wl,--defsym=__ram=0x20000000",
+      "-Wl,--defsym=__ram_size=0x4000"},
+     qemu("qemu-system-arm", "microbit")},
+    {"cortex_m4",
+     "Cortex-M4 (FPU on)",
+     true,
+     with({"arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16",
+           "-masm-syntax-unified"},
+          semihosted),
+     {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x400000", "-Wl,--defsym=__ram=0x20000000",
+      "-Wl,--defsym=__ram_size=0x400000"},
+     qemu("qemu-system-arm", "mps2-an386")},
+    {"rv32imac",
+     "RV32IMAC (no FPU)",
+     false,
+     with({"riscv64-unknown-elf-gcc", "-march=rv32imac", "-mabi=ilp32"}, semihosted),
+     {"-Wl,--defsym=__flash=0x80000000", "-Wl,--defsym=__flash_size=0x200000", "-Wl,--defsym=__ram=0x80200000",
+      "-Wl,--defsym=__ram_size=0x200000"},
+     qemu("qemu-system-riscv32", "virt", {"-bios", "none"})},
+};
+
+bool is_host(const Core& core) { return core.compiler.empty(); }
+
+// What is missing for a core, or "".
+std::string missing_tool(const Core& core) {
+    if (is_host(core)) {
+        return portable::host_c_compiler_present() ? "" : LOGTABLE_HOST_CC;
+    }
+    for (const std::string& tool : {core.compiler[0], core.run[0]}) {
+        if (!testsupport::on_path(tool)) {
+            return tool;
+        }
+    }
+    const auto specs = run_process({core.compiler[0], "-print-file-name=picolibc.specs"}, ".");
+    if (specs.out.find('/') == std::string::npos) {
+        return "picolibc for " + core.compiler[0];
+    }
+    return "";
+}
+
+std::vector<std::string> compile(const Core& core, const std::vector<std::string>& args) {
+    if (is_host(core)) {
+        return portable::host_c(args);
+    }
+    return with(with(with(core.compiler, {"-std=c99"}), portable::project_warnings()), args);
+}
+
+// FNV-1a over each level's two bytes, low first, as levels_program.c.
+std::uint32_t digest(std::uint32_t hash, std::int16_t level) {
+    const auto bits = static_cast<std::uint16_t>(level);
+    hash = (hash ^ (bits & 0xFFU)) * 16777619U;
+    return (hash ^ static_cast<std::uint32_t>(bits >> 8)) * 16777619U;
+}
+
+std::uint32_t sampled_p(std::uint32_t i) {
+    return i < 65536U ? i : ((i - 65536U) << 16) | (((i - 65536U) * 40503U) & 0xFFFFU);
+}
+
+// The lines levels_program.c prints, as the host model gives them.
+std::string model_digests(const TableParams& params) {
+    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
+    std::uint32_t lookup = 2166136261U;
+    std::uint32_t precise = 2166136261U;
+    std::uint32_t power = 2166136261U;
+    for (std::uint32_t x = 0; x < 65536U; ++x) {
+        lookup = digest(lookup, logtable::log10lookup(tables, static_cast<std::uint16_t>(x)));
+        precise = digest(precise, logtable::log10precise(tables, static_cast<std::uint16_t>(x)));
+    }
+    for (std::uint32_t i = 0; i < 131072U; ++i) {
+        power = digest(power, logtable::log10power(tables, sampled_p(i)));
+    }
+    std::ostringstream out;
+    out << std::hex << std::setfill('0') << "log10lookup " << std::setw(8) << lookup << "\nlog10precise "
+        << std::setw(8) << precise << "\nlog10power " << std::setw(8) << power << "\n";
+    return out.str();
+}
+
+struct CoreRun {
+    std::string digests;                      // the three digest lines
+    std::map<std::string, double> per_call;  // instructions a call, the loop and call taken off
+};
+
+// Builds the program for the pair and runs it.
+CoreRun build_and_run(const Core& core, const TableParams& params, bool measure) {
+    const testsupport::ScratchDir dir;
+    testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(params));
+    std::vector<std::string> args = {"-Os", "-I.", "-I", firmware, "-o", "levels", program_source};
+    for (const char* r : routines) {
+        args.push_back(firmware + "/" + r + ".c");
+    }
+    args.push_back(firmware + "/log10tables.c");
+    if (measure) {
+        args.push_back("-DMEASURE");
+    }
+    args = with(with(args, core.link), {"-lm"});
+    const auto built = run_process(compile(core, args), dir.path());
+    EXPECT_EQ(built.exit_status, 0) << built.out << built.err;
+    EXPECT_EQ(built.out + built.err, "") << "a warning";
+    const auto ran = run_process(with(is_host(core) ? std::vector<std::string>{} : core.run,
+                                      {(dir.path() / "levels").string()}),
+                                 dir.path(), {}, 120);
+    EXPECT_EQ(ran.exit_status, 0) << ran.err;
+
+    CoreRun run;
+    std::map<std::string, std::pair<double, double>> costs;  // counts, calls
+    double instructions_a_count = 0;
+    // qemu writes what the program sends through semihosting to its
+    // standard error in some releases, standard output in others.
+    std::istringstream in(ran.out + ran.err);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string word;
+        fields >> word;
+        if (word == "cost") {
+            std::string name;
+            double counts = 0;
+            double calls = 0;
+            fields >> name >> counts >> calls;
+            costs[name] = {counts, calls};
+        } else if (word == "calibration") {
+            double counts = 0;
+            double instructions = 0;
+            fields >> counts >> instructions;
+            instructions_a_count = instructions / counts;
+        } else {
+            run.digests += line + "\n";
+        }
+    }
+    const auto mean = [&](const std::string& name) {
+        const auto& [counts, calls] = costs.at(name);
+        return counts / calls * instructions_a_count;
+    };
+    if (measure && costs.size() == 6) {
+        for (const char* name : {"log10precise", "log10lookup", "log10f"}) {
+            run.per_call[name] = mean(name) - mean("identity");
+        }
+        run.per_call["log10power"] = mean("log10power") - mean("identity_power");
+    }
+    return run;
+}
+
+// The .text bytes of each routine's object, built with -Os.
+std::map<std::string, long> code_bytes(const Core& core) {
+    const testsupport::ScratchDir dir;
+    testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(testsupport::params_of(2048, 65535)));
+    std::map<std::string, long> bytes;
+    std::string size_tool = core.compiler[0];
+    size_tool.replace(size_tool.size() - 3, 3, "size");
+    for (const char* r : routines) {
+        const auto built = run_process(
+            compile(core, {"-Os", "-I.", "-I", firmware, "-c", "-o", "routine.o", firmware + "/" + r + ".c"}),
+            dir.path());
+        EXPECT_EQ(built.exit_status, 0) << built.err;
+        const auto size = run_process({size_tool, "routine.o"}, dir.path());
+        std::istringstream in(size.out);
+        std::string head;
+        std::getline(in, head);
+        in >> bytes[r];
+    }
+    return bytes;
+}
+
+// "arm-none-eabi-gcc 12.2", as the README names a compiler.
+std::string compiler_name(const Core& core) {
+    const auto version = run_process({core.compiler[0], "-dumpfullversion"}, ".");
+    const std::string v = version.out.substr(0, version.out.find('.', version.out.find('.') + 1));
+    return core.compiler[0] + " " + v;
+}
+
+const TableParams pairs[] = {testsupport::params_of(2048, 65535), testsupport::params_of(65535, 1280),
+                             testsupport::params_of(4321, 30000), testsupport::params_of(1280, 32512)};
+
+class PortableCore : public testing::TestWithParam<Core> {};
+
+TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
+    const Core& core = GetParam();
+    if (const std::string missing = missing_tool(core); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    CoreRun measured;
+    for (const TableParams& params : pairs) {
+        const bool measure = !is_host(core) && params.db0 == 2048;
+        const CoreRun run = build_and_run(core, params, measure);
+        EXPECT_EQ(run.digests, model_digests(params)) << testing::PrintToString(params);
+        if (measure) {
+            measured = run;
+        }
+    }
+    if (is_host(core)) {
+        return;
+    }
+    ASSERT_EQ(measured.per_call.size(), 4U) << "no cost lines";
+    for (const char* r : routines) {
+        const double times = measured.per_call["log10f"] / measured.per_call[r];
+        std::cout << core.name << ": " << r << " " << measured.per_call[r] << " instructions a call, log10f "
+                  << measured.per_call["log10f"] << " (" << times << " times)\n";
+        if (!core.float_unit) {
+            EXPECT_GE(times, 20.0) << r << " against log10f on " << core.name;
+        }
+    }
+
+    // The README's row for this core and compiler, where it has one.
+    const std::string compiler = compiler_name(core);
+    const std::map<std::string, long> bytes = code_bytes(core);
+    std::cout << core.name << ", " << compiler << ": code " << bytes.at("log10precise") << ", "
+              << bytes.at("log10lookup") << ", " << bytes.at("log10power") << " bytes\n";
+    std::vector<std::string> row;
+    for (const auto& cells : avrtest::table_rows(avrtest::readme("firmware/c/README.md"), "portable cores")) {
+        if (cells.size() == 7 && cells[0] == core.readme_core && cells[1] == compiler) {
+            row = cells;
+        }
+    }
+    if (row.empty()) {
+        std::cout << "firmware/c/README.md has no row for " << core.readme_core << " with " << compiler << "\n";
+        return;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(avrtest::numbers_in(row[2 + i]), std::vector<double>{std::round(measured.per_call[routines[i]])})
+            << routines[i] << " on " << core.name;
+    }
+    EXPECT_EQ(avrtest::numbers_in(row[5]), std::vector<double>{std::round(measured.per_call["log10f"])});
+    EXPECT_EQ(avrtest::numbers_in(row[6]),
+              (std::vector<double>{static_cast<double>(bytes.at("log10precise")),
+                                   static_cast<double>(bytes.at("log10lookup")),
+                                   static_cast<double>(bytes.at("log10power"))}));
+}
+
+std::string core_name(const testing::TestParamInfo<Core>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cores, PortableCore, testing::ValuesIn(cores), core_name);
+
+}  // namespace
