@@ -1,24 +1,34 @@
 # SPDX-License-Identifier: MIT
 # The labels of the suite say what HACKING.md says they do:
-# - a test of a program named avr_ROUTINE_... carries ROUTINE's label
-#   (ROUTINES: the routine labels);
+# - a test of a program named avr_ROUTINE_... carries ROUTINE's label, for
+#   each routine label that HACKING.md lists;
 # - a test carries root exactly when its name holds RootOnly;
 # - a test whose name holds Readme (a check of a README's figures) carries doc;
 # - the tests labelled slow are those that HACKING.md's sentence on slow
 #   names ("`slow` (5 s or more alone: ...)"), each name a suite, a test or
 #   the stem of tests' names; with EVERY_SLOW_TEST=ON each of them names a
 #   test of this build.
-#   cmake -DCTEST=... -DBUILD_DIR=... -DHACKING=... -DROUTINES=a,b -DEVERY_SLOW_TEST=ON|OFF -P check_labels.cmake
+#   cmake -DCTEST=... -DBUILD_DIR=... -DHACKING=... -DEVERY_SLOW_TEST=ON|OFF -P check_labels.cmake
 cmake_minimum_required(VERSION 3.19)
 execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} -N -V OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest -N -V: status ${status}")
 endif()
-string(REPLACE "," ";" routines "${ROUTINES}")
 
 # The names HACKING.md gives for slow.
 file(READ ${HACKING} hacking)
 string(REPLACE "\n" " " hacking "${hacking}")
+
+# The routine labels, as HACKING.md lists them ("by routine, `a`, ... and
+# `z`, across areas").
+if(NOT hacking MATCHES "by routine, ([^(]*), across areas")
+  message(FATAL_ERROR "${HACKING}: no list \"by routine, ..., across areas\"")
+endif()
+string(REGEX MATCHALL "`[^`]+`" routines "${CMAKE_MATCH_1}")
+list(TRANSFORM routines REPLACE "`" "")
+if(NOT routines)
+  message(FATAL_ERROR "${HACKING}: no routine labels")
+endif()
 set(opening "`slow` (5 s or more alone:")
 string(FIND "${hacking}" "${opening}" at)
 if(at LESS 0)
