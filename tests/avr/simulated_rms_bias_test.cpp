@@ -4,11 +4,12 @@
 // meter_rms_tc_update with F and S, fed near-Gaussian noise 80 dB below
 // full scale, noise of about one code of a 10-bit ADC (code << 6) and
 // a sine 80 dB below full scale (rms_signals.h), from silence. Averaged over
-// 32,768 samples after 8 time constants, the reading is within 0.1 dB of
-// the exact mean square of the same samples, and it is the host model's
+// 32,768 samples after 8 time constants, the reading is within the
+// figure of firmware/avr-gcc/README.md's table of the readings' promises
+// (0.1 dB) of the exact mean square of the same samples, and it is the host model's
 // (logtable/meter.hpp) to the last bit. After a full-scale tone of 8 time
 // constants, each 10 dB of the first 70 of the fall takes the samples of
-// the time constant's rate, within 10 %, and the same samples as on the
+// the time constant's rate, within the table's 10 %, and the same samples as on the
 // host model.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include "logtable/meter.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "rms_signals.h"
 #include "simulation.hpp"
 
@@ -142,8 +144,18 @@ std::string cases_define(const std::vector<Case>& chosen) {
     return list;
 }
 
+// The README's figure for a row of its table of the readings' promises.
+double promised(const char* row) {
+    const auto cells =
+        avrtest::table_row(avrtest::readme("firmware/avr-gcc/README.md"), "mean square readings", row);
+    const std::vector<double> numbers = cells.size() == 3 ? avrtest::numbers_in(cells[2]) : std::vector<double>{};
+    EXPECT_EQ(numbers.size(), 1u) << "no figure in the row " << row << " after <!-- mean square readings -->";
+    return numbers.empty() ? 0 : numbers[0];
+}
+
 // The line of case c, the index-th of its program, against the host model
-// and the exact mean square, or the time constant's rate.
+// and the exact mean square, or the time constant's rate, within the
+// README's figures.
 void expect_case(const Part& part, const Case& c, const std::string& line, std::size_t index) {
     double exact = 0;
     const Result model = model_of(c, exact);
@@ -156,7 +168,7 @@ void expect_case(const Part& part, const Case& c, const std::string& line, std::
         EXPECT_EQ(sum, model.sum) << c.name << ": the mean squares against the host model";
         EXPECT_EQ(r.mean_square, model.mean_square) << c.name;
         const double error = 10 * std::log10(static_cast<double>(sum) / c.window / exact);
-        EXPECT_LE(std::fabs(error), 0.1) << c.name;
+        EXPECT_LE(std::fabs(error), promised("reading")) << c.name;
         std::printf("%s %s: %+.3f dB (exact mean square %.2f)\n", part.name, c.name, error, exact);
     } else {
         unsigned long t[7] = {};
@@ -172,7 +184,7 @@ void expect_case(const Part& part, const Case& c, const std::string& line, std::
         for (std::size_t j = 0; j < 7; ++j) {
             EXPECT_EQ(t[j], model.crossings[j]) << c.name << ", " << 10 * (j + 1) << " dB";
             const double measured = 10 * rate / static_cast<double>(t[j] - before);
-            EXPECT_NEAR(measured / expected, 1.0, 0.1) << c.name << ", " << 10 * j << " to " << 10 * (j + 1) << " dB";
+            EXPECT_NEAR(measured / expected, 1.0, promised("fall") / 100) << c.name << ", " << 10 * j << " to " << 10 * (j + 1) << " dB";
             char figure[16];
             std::snprintf(figure, sizeof figure, " %.2f", measured);
             shown += figure;

@@ -4,13 +4,15 @@
 // same samples, where rounding shows: a 1 kHz sine and seeded Gaussian
 // noise from full scale down to 80 dB below it, and down to one code of a
 // 10-bit ADC read left-adjusted (code << 6). A meter that runs from
-// silence for 8 time constants reads, averaged over a window, within
-// 0.1 dB of the mean of the squares of the window's samples, for every
+// silence for 8 time constants reads, averaged over a window, within the
+// README's figure (firmware/avr-gcc/README.md, "mean square readings":
+// 0.1 dB) of the mean of the squares of the window's samples, for every
 // shift of meter_rms up to 16 and for the F and S weightings (125 ms and
 // 1 s) at 8, 16 and 40 kHz; at the shifts too slow to settle in a run, a
 // meter started at the level stays there. After a full-scale tone stops, the level falls at the
 // rate of the time constant, 10 log10(e) / T dB a second (34.7 for F,
-// 4.34 for S), within 10 % over each 10 dB of the first 70.
+// 4.34 for S), within the README's figure (10 %) over each 10 dB of the
+// first 70.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +24,23 @@
 #include <vector>
 
 #include "logtable/meter.hpp"
+#include "readme_figures.hpp"
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double tolerance_db = 0.1;
+
+// The README's figure for a row of its table of the readings' promises.
+double promised(const char* row) {
+    const auto cells =
+        avrtest::table_row(avrtest::readme("firmware/avr-gcc/README.md"), "mean square readings", row);
+    const std::vector<double> numbers = cells.size() == 3 ? avrtest::numbers_in(cells[2]) : std::vector<double>{};
+    EXPECT_EQ(numbers.size(), 1u) << "no figure in the row " << row << " after <!-- mean square readings -->";
+    return numbers.empty() ? 0 : numbers[0];
+}
+
+double tolerance_db() { return promised("reading"); }
+double fall_tolerance() { return promised("fall") / 100; }
 
 enum class Shape { sine, noise };
 
@@ -112,7 +126,7 @@ TEST_P(MeanSquareReading, IsTheExactMeanSquareAtEveryShiftThatSettles) {
         logtable::MeanSquare meter;
         meter.shift = static_cast<std::uint8_t>(shift);
         const double error = reading_error_db(meter, x, settle, settle + window);
-        EXPECT_LE(std::fabs(error), tolerance_db) << "shift " << shift;
+        EXPECT_LE(std::fabs(error), tolerance_db()) << "shift " << shift;
         if (std::fabs(error) > std::fabs(worst)) {
             worst = error;
             worst_shift = shift;
@@ -124,14 +138,15 @@ TEST_P(MeanSquareReading, IsTheExactMeanSquareAtEveryShiftThatSettles) {
 // From shift 17 up a run cannot settle (2^17 samples are 16 s at 8 kHz),
 // and a reading that moves by less than a unit in a run is the integer it
 // started on: a meter started at the level (the mean square of the
-// window, rounded) reads, over 2^18 samples, within 0.1 dB or one unit of
-// mean square of the exact one, whichever is more: it does not drift.
+// window, rounded) reads, over 2^18 samples, within the README's figure
+// (0.1 dB) or one unit of mean square of the exact one, whichever is
+// more: it does not drift.
 TEST_P(MeanSquareReading, StaysAtTheLevelAtEveryShiftTooSlowToSettle) {
     const Signal& s = GetParam();
     constexpr std::size_t window = std::size_t{1} << 18;
     const std::vector<std::int16_t> x = samples_of(s, 8000, window);
     const double exact = exact_mean_square(x, 0, window);
-    const double allowed = std::max(std::log10(1 + 1 / exact) * 10, tolerance_db);
+    const double allowed = std::max(std::log10(1 + 1 / exact) * 10, tolerance_db());
     double worst = 0;
     int worst_shift = 0;
     for (int shift = 17; shift < 32; ++shift) {
@@ -180,7 +195,7 @@ TEST_P(WeightedReading, IsTheExactMeanSquareForFAndS) {
         const std::size_t window = std::max(std::size_t{1} << 18, 4 * constant);
         const std::vector<std::int16_t> x = samples_of(s, w.rate, settle + window);
         const double error = reading_error_db(weighted(w), x, settle, settle + window);
-        EXPECT_LE(std::fabs(error), tolerance_db) << w.name;
+        EXPECT_LE(std::fabs(error), tolerance_db()) << w.name;
         std::printf("meter_rms_tc %s %s: %+.3f dB\n", w.name, s.name, error);
     }
 }
@@ -215,7 +230,7 @@ void expect_fall(const std::vector<double>& rates, double expected, const std::s
     ASSERT_EQ(rates.size(), 7u) << name << ": fell less than 70 dB in 40 time constants";
     std::string shown;
     for (std::size_t j = 0; j < rates.size(); ++j) {
-        EXPECT_NEAR(rates[j] / expected, 1.0, 0.1)
+        EXPECT_NEAR(rates[j] / expected, 1.0, fall_tolerance())
             << name << ": " << 10 * j << " to " << 10 * (j + 1) << " dB down, " << rates[j] << " dB/s";
         char rate[16];
         std::snprintf(rate, sizeof rate, " %.2f", rates[j]);
