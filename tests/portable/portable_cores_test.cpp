@@ -6,12 +6,15 @@
 // the cost of each routine in executed instructions against the level from
 // log10f on the same core in the same run: at least 20 times fewer on the
 // cores without a float unit, and the figures of firmware/c/README.md where
-// its table has a row for the compiler. Skipped where the compiler, the C
+// its table has a row for the compiler. And the meter helpers of
+// firmware/avr-gcc, plain C, through every case of the simulated test's
+// sequences, against the host model. Skipped where the compiler, the C
 // library or qemu is missing (tools/install-deps.sh --tests installs them).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -20,8 +23,10 @@
 #include <vector>
 
 #include "files.hpp"
+#include "meter_sequences.h"
 #include "logtable/c_header_writer.hpp"
 #include "logtable/lookup.hpp"
+#include "logtable/meter.hpp"
 #include "logtable/power.hpp"
 #include "logtable/precise.hpp"
 #include "portable_build.hpp"
@@ -295,6 +300,90 @@ TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
               (std::vector<double>{static_cast<double>(bytes.at("log10precise")),
                                    static_cast<double>(bytes.at("log10lookup")),
                                    static_cast<double>(bytes.at("log10power"))}));
+}
+
+std::uint32_t hash_text(std::uint32_t hash, const char* text) {
+    for (; *text != '\0'; ++text) {
+        hash = (hash ^ static_cast<unsigned char>(*text)) * 16777619U;
+    }
+    return hash;
+}
+
+// The values of a sequence, as meter_program.c walks it.
+std::vector<std::int16_t> values_of(const meter_segment* sequence) {
+    meter_signal signal;
+    meter_start(&signal, sequence);
+    std::vector<std::int16_t> values;
+    std::int16_t value = 0;
+    while (meter_next(&signal, &value) != 0) {
+        values.push_back(value);
+    }
+    return values;
+}
+
+// The lines of meter_program.c, from the host model (logtable/meter.hpp,
+// and log10power for the mean square's level).
+std::string model_meter_lines(const logtable::LookupTables& tables) {
+    std::string out;
+    char text[32];
+    for (std::uint8_t number = 0; number < METER_CASES; ++number) {
+        const meter_case test = meter_case_at(number);
+        std::uint32_t hash = 2166136261U;
+        if (test.helper == METER_RMS) {
+            logtable::MeanSquare mean_square{0, 0, static_cast<std::uint8_t>(test.first)};
+            for (std::int16_t sample : values_of(meter_sample_sequence)) {
+                logtable::update(mean_square, sample);
+                std::snprintf(text, sizeof text, "%08lX %04X\n", static_cast<unsigned long>(mean_square.value),
+                              static_cast<unsigned>(
+                                  static_cast<std::uint16_t>(logtable::log10power(tables, mean_square.value))));
+                hash = hash_text(hash, text);
+            }
+        } else {
+            logtable::PeakHold peak{INT16_MIN, 0, test.first, test.second};
+            logtable::Smoothing smooth{INT16_MIN, static_cast<std::uint8_t>(test.first),
+                                       static_cast<std::uint8_t>(test.second)};
+            for (std::int16_t level : values_of(meter_level_sequence)) {
+                const std::int16_t value =
+                    test.helper == METER_PEAK     ? logtable::update(peak, level)
+                    : test.helper == METER_SMOOTH ? logtable::update(smooth, level)
+                                                  : logtable::offset_level(level, static_cast<std::int16_t>(test.first));
+                std::snprintf(text, sizeof text, "%04X\n", static_cast<unsigned>(static_cast<std::uint16_t>(value)));
+                hash = hash_text(hash, text);
+            }
+        }
+        std::snprintf(text, sizeof text, "CASE %02X %08lx\n", static_cast<unsigned>(number),
+                      static_cast<unsigned long>(hash));
+        out += text;
+    }
+    return out;
+}
+
+// The helpers of firmware/avr-gcc, plain C, built for the core with the
+// portable log10power: every case of tests/avr/meter_sequences.h gives
+// the host model's sequence.
+TEST_P(PortableCore, RunsTheMeterHelpersAsTheModel) {
+    const Core& core = GetParam();
+    if (const std::string missing = missing_tool(core); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    const TableParams params = testsupport::params_of(32768, 65535);
+    const testsupport::ScratchDir dir;
+    testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(params));
+    const std::string helpers = AVR_GCC_FIRMWARE_DIR;
+    std::vector<std::string> args = {"-Os", "-I.", "-I", firmware, "-I", helpers, "-I", AVR_TEST_DIR,
+                                     "-o", "meter", std::string(PORTABLE_TEST_DIR) + "/meter_program.c"};
+    for (const char* helper : {"meter_peak.c", "meter_smooth.c", "meter_rms.c"}) {
+        args.push_back(helpers + "/" + helper);
+    }
+    args = with(with(args, {firmware + "/log10power.c", firmware + "/log10tables.c"}), core.link);
+    const auto built = run_process(compile(core, args), dir.path());
+    ASSERT_EQ(built.exit_status, 0) << built.out << built.err;
+    EXPECT_EQ(built.out + built.err, "") << "a warning";
+    const auto ran = run_process(with(is_host(core) ? std::vector<std::string>{} : core.run,
+                                      {(dir.path() / "meter").string()}),
+                                 dir.path(), {}, 120);
+    ASSERT_EQ(ran.exit_status, 0) << ran.err;
+    EXPECT_EQ(ran.out + ran.err, model_meter_lines(logtable::make_lookup_tables(params)));
 }
 
 std::string core_name(const testing::TestParamInfo<Core>& info) { return info.param.name; }
