@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "logtable/inverse.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -76,6 +77,52 @@ std::uint16_t log10inverse(const InverseConstants& constants, std::int32_t db0, 
     const std::uint64_t v = inverse_entry(constants.dbs[static_cast<std::size_t>(h - inverse_first_db)], db0);
     const std::uint64_t x = (v + ((v * constants.fractions[static_cast<std::size_t>(l)]) >> 19) + 128) >> 8;
     return x > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(x);
+}
+
+std::array<std::uint32_t, gain_dbs> gain_table() {
+    std::array<std::uint32_t, gain_dbs> table{};
+    for (int h = inverse_first_db; h <= gain_last_db; ++h) {
+        table[static_cast<std::size_t>(h - inverse_first_db)] =
+            static_cast<std::uint32_t>(std::llround(std::ldexp(std::pow(10.0, h / 20.0), 24)));
+    }
+    return table;
+}
+
+std::string gain_table_source(const std::array<std::uint32_t, gain_dbs>& table, const InverseConstants& constants) {
+    std::string text = "static const uint32_t wholes[LOG10GAIN_DBS] PROGMEM = {\n";
+    char number[24];
+    for (std::size_t i = 0; i < table.size(); i += 6) {
+        text += "   ";
+        for (std::size_t k = i; k < std::min(i + 6, table.size()); ++k) {
+            std::snprintf(number, sizeof number, " %luUL,", static_cast<unsigned long>(table[k]));
+            text += number;
+        }
+        text += "\n";
+    }
+    text += "};\nstatic const uint16_t fractions[256] PROGMEM = {\n";
+    for (std::size_t l = 0; l < constants.fractions.size(); l += 8) {
+        text += "   ";
+        for (std::size_t k = l; k < l + 8; ++k) {
+            std::snprintf(number, sizeof number, " %uU,", constants.fractions[k]);
+            text += number;
+        }
+        text += "\n";
+    }
+    return text + "};\n";
+}
+
+std::uint32_t log10gain(const std::array<std::uint32_t, gain_dbs>& table, const InverseConstants& constants,
+                        std::int16_t y) {
+    const int h = y >> 8;
+    if (h < inverse_first_db) {
+        return 0;
+    }
+    if (h > gain_last_db) {
+        return gain_top;
+    }
+    const std::uint64_t g = table[static_cast<std::size_t>(h - inverse_first_db)];
+    const std::uint64_t gain = (g + ((g * constants.fractions[static_cast<std::size_t>(y & 0xFF)]) >> 19) + 128) >> 8;
+    return gain > gain_top ? gain_top : static_cast<std::uint32_t>(gain);
 }
 
 }  // namespace logtable

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes the tables of the routines that carry their own
-// (firmware/avr-gcc/log10inverse.S and log10sum.S), worked out in double
+// (firmware/avr-gcc/log10inverse.S, log10sum.S and log10gain.c), worked out in double
 // precision by their host models, between the source's lines "The tables:
 // begin" and "The tables: end"; without a file, it prints them.
 //   routine_tables [firmware/avr-gcc/log10inverse.S ...]
@@ -16,8 +16,14 @@ namespace {
 
 // The tables of the routine whose source is at path, by its name.
 std::string tables_for(const std::string& path) {
-    if (path.size() >= 10 && path.compare(path.size() - 10, 10, "log10sum.S") == 0) {
+    const auto ends_with = [&path](const std::string& name) {
+        return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+    };
+    if (ends_with("log10sum.S")) {
         return logtable::sum_table_source(logtable::sum_table());
+    }
+    if (ends_with("log10gain.c")) {
+        return logtable::gain_table_source(logtable::gain_table(), logtable::inverse_constants());
     }
     return logtable::inverse_table_source(logtable::inverse_constants());
 }

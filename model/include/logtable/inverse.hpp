@@ -57,6 +57,25 @@ std::uint32_t inverse_entry(const InverseDb& db, std::int32_t db0);
 // inverse_first_db.
 std::uint16_t log10inverse(const InverseConstants& constants, std::int32_t db0, std::int16_t y);
 
+// The gain of level y in Q8.16, 65536 * 10^(y / 5120) rounded down after
+// adding half a unit, from 0 (below -102.35 dB) to 2^24 - 1 (+48.16 dB and
+// above), as log10gain (firmware/avr-gcc/log10gain.c) gives it: the same
+// split of y, with g(h) = round(2^24 * 10^(h / 20)) for the whole dB h
+// from inverse_first_db to gain_last_db and the fraction factors of
+// log10inverse:
+//   gain = floor((g + floor(g * f / 2^19) + 128) / 256), at most 2^24 - 1.
+inline constexpr int gain_last_db = 48;
+inline constexpr int gain_dbs = gain_last_db - inverse_first_db + 1;
+inline constexpr std::uint32_t gain_top = (1U << 24) - 1;
+
+std::array<std::uint32_t, gain_dbs> gain_table();
+
+// The lines of log10gain.c that hold its tables, between its markers.
+std::string gain_table_source(const std::array<std::uint32_t, gain_dbs>& table, const InverseConstants& constants);
+
+std::uint32_t log10gain(const std::array<std::uint32_t, gain_dbs>& table, const InverseConstants& constants,
+                        std::int16_t y);
+
 }  // namespace logtable
 
 #endif
