@@ -49,7 +49,7 @@ set(LOGTABLE_EXAMPLES_arduino)
 set(LOGTABLE_ARDUINO_OWN_FILES)
 set(LOGTABLE_ARDUINO_ROUTINES ${LOGTABLE_FIRMWARE_avr-gcc})
 list(REMOVE_ITEM LOGTABLE_ARDUINO_ROUTINES stop_after_sending.h)
-set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.ino)
+set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.ino SoundLevel/SoundLevel.ino)
 set(LOGTABLE_ARDUINO_TEMPLATES library.properties.in src/logtable.h.in)
 set(LOGTABLE_ARDUINO_WRITTEN library.properties src/logarithm.h src/logtable.h)
 
