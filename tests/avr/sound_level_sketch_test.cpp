@@ -2,12 +2,14 @@
 // The SoundLevel sketch of the Arduino library, built from the library's
 // zip with arduino-builder and run on simavr through adc_feed: silence,
 // steady tones of about 962 Hz and 310 Hz, a 200 ms burst and the fall
-// after it. Every reading that a line prints (LAF, LAS, LAeq, LAFmax,
+// after it, pink noise. Every reading that a line prints (LAF, LAS, LAeq, LAFmax,
 // LCpeak, in dB SPL for the sketch's microphone) is held to a
 // level worked out here from the fed codes and the standard alone: each
 // tone weighted by the A or C formula's gain at its frequency, its square
 // time-weighted by the exact exponentials of 125 ms and 1 s, averaged over
-// the line's second for LAeq, its largest for LAFmax and LCpeak, and the
+// the line's second for LAeq, its largest for LAFmax and LCpeak (the
+// noise weighted by the formula's gain at each frequency of its Fourier
+// transform), and the
 // calibration of the sketch's -44 dBV/Pa microphone behind 28 dB of gain
 // into the ADC's 5 V added. Within 0.2 dB on the lines of a steady tone;
 // the burst's LAFmax within 0.5 dB, and 1.0 dB below the steady tone's
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,12 +37,14 @@ namespace {
 using testsupport::run_process;
 
 // A part of the fed signal: its adc_feed description, its tone's period in
-// codes (0 for silence) and its length.
+// codes (0 for silence, -1 for pink noise) and its length.
 struct Part {
     std::string description;
     int period;
     long codes;
 };
+
+constexpr int pink = -1;
 
 // The samples of a line: 9615, a second at the ADC's rate.
 constexpr long line_samples = 9615;
@@ -51,7 +56,67 @@ const std::vector<Part> parts = {
     {"silence:38460", 0, 38460},       // 4 s
     {"tone:-12:10:1923", 10, 1923},    // a 200 ms burst
     {"silence:17307", 0, 17307},       // the rest of its second, and one more
+    {"pink:-20:28845:2027", pink, 28845},  // 3 s, RMS 20 dB below a full-scale sine
 };
+
+using Complex = std::complex<double>;
+
+// The discrete Fourier transform in place, of a power-of-two length
+// (inverse: the conjugate's, divided by the length).
+void fourier(std::vector<Complex>& v, bool inverse) {
+    const std::size_t n = v.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(v[i], v[j]);
+        }
+    }
+    const double pi = std::acos(-1.0);
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const Complex step = std::polar(1.0, (inverse ? 2 : -2) * pi / static_cast<double>(length));
+        for (std::size_t i = 0; i < n; i += length) {
+            Complex w = 1;
+            for (std::size_t k = 0; k < length / 2; ++k, w *= step) {
+                const Complex a = v[i + k];
+                const Complex b = v[i + k + length / 2] * w;
+                v[i + k] = a + b;
+                v[i + k + length / 2] = a - b;
+            }
+        }
+    }
+    if (inverse) {
+        for (Complex& c : v) {
+            c /= static_cast<double>(n);
+        }
+    }
+}
+
+// Samples weighted by the A formula's gain at each frequency of their
+// transform (zero phase), with room enough around them that nothing wraps.
+std::vector<double> a_weighted(const std::vector<double>& samples, double rate) {
+    std::size_t n = 1;
+    while (n < 2 * samples.size()) {
+        n <<= 1;
+    }
+    std::vector<Complex> v(n);
+    std::copy(samples.begin(), samples.end(), v.begin());
+    fourier(v, false);
+    for (std::size_t k = 1; k < n; ++k) {
+        const double f = static_cast<double>(std::min(k, n - k)) * rate / static_cast<double>(n);
+        v[k] *= std::pow(10.0, avrtest::a_weighting_db(f) / 20);
+    }
+    v[0] = 0;
+    fourier(v, true);
+    std::vector<double> weighted;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        weighted.push_back(v[i].real());
+    }
+    return weighted;
+}
 
 // The calibration of the sketch's microphone: at 94 dB SPL a sine of
 // -44 + 28 dBV into an ADC whose full scale is a sine of 5 V from peak to
@@ -134,7 +199,7 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
     const double ws = -std::expm1(-1.0 / (rate * 1.0));
     double fast = 0, slow = 0;
     std::vector<Line> expected;
-    std::vector<bool> steady, burst, crests;
+    std::vector<bool> steady, burst, crests, noisy;
     // The README's line is the sketch's on the third second, of the steady
     // 962 Hz tone.
     const std::string readme = testsupport::read_file(std::string(LOGTABLE_SOURCE_DIR) + "/firmware/arduino/README.md");
@@ -152,6 +217,14 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
     for (const Part& p : parts) {
         const double f = p.period > 0 ? rate / p.period : 0;
         const double gain_a = p.period > 0 ? std::pow(10.0, avrtest::a_weighting_db(f) / 20) : 0;
+        std::vector<double> noise;
+        if (p.period == pink) {
+            std::vector<double> samples;
+            for (long i = 0; i < p.codes; ++i) {
+                samples.push_back(((*codes)[static_cast<std::size_t>(n + i)] - 511.5) * 64);
+            }
+            noise = a_weighted(samples, rate);
+        }
         const double gain_c = p.period > 0 ? std::pow(10.0, avrtest::c_weighting_db(f) / 20) : 0;
         const long first = n;
         for (long i = 0; i < p.codes; ++i, ++n) {
@@ -160,7 +233,7 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
                 line_burst = false;
             }
             const double x = ((*codes)[static_cast<std::size_t>(n)] - 511.5) * 64;
-            const double a = p.period > 0 ? gain_a * x : 0;
+            const double a = p.period == pink ? noise[static_cast<std::size_t>(i)] : p.period > 0 ? gain_a * x : 0;
             fast += (a * a - fast) * wf;
             slow += (a * a - slow) * ws;
             fast_most = std::max(fast_most, fast);
@@ -176,6 +249,9 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
                 // tone, so that the largest is within 0.05 dB of the
                 // crest, before and after the weighting; 10 do not.
                 crests.push_back(line_steady && p.period == 31);
+                // The noise's lines after its first, away from where the
+                // filters start.
+                noisy.push_back(p.period == pink && n - first >= line_samples);
                 burst.push_back(line_burst);
                 sum = fast_most = peak = 0;
             }
@@ -207,6 +283,11 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
             if (steady_laf == 0) {
                 steady_laf = got.laf;
             }
+        }
+        if (noisy[i]) {
+            EXPECT_NEAR(got.laeq, want.laeq + offset_db, 0.2) << which << ": LAeq of the noise";
+            EXPECT_NEAR(got.las, want.las + offset_db, 0.2) << which << ": LAS of the noise";
+            EXPECT_NEAR(got.laf, want.laf + offset_db, 0.5) << which << ": LAF of the noise";
         }
         if (burst[i]) {
             EXPECT_NEAR(got.lafmax, want.lafmax + offset_db, 0.5) << which << ": LAFmax of the burst";
