@@ -27,7 +27,8 @@ set(LOGTABLE_FIRMWARE_avr-gcc
   stop_after_sending.h
   log10inverse.S log10inverse.h log10sum.S log10sum.h log10gain.c log10gain.h)
 set(LOGTABLE_FIRMWARE_c
-  log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c)
+  log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c
+  log10sum.c log10sum.h log10sum_of.h)
 set(LOGTABLE_FIRMWARE_arduino Makefile)
 
 # The example programs, by folder of examples/, installed in

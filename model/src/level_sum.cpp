@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "log10sum_of.h"
+
 namespace logtable {
 
 std::array<std::uint16_t, sum_entries> sum_table() {
@@ -32,19 +34,22 @@ std::string sum_table_source(const std::array<std::uint16_t, sum_entries>& table
     return text;
 }
 
-std::int16_t log10sum(const std::array<std::uint16_t, sum_entries>& table, std::int16_t a, std::int16_t b) {
-    const int m = std::max(a, b);
-    const int o = std::min(a, b);
-    const int d = m - o;
-    if (o == -32768 || d >= sum_end) {
-        return static_cast<std::int16_t>(m);
+std::string sum_table_c_source(const std::array<std::uint16_t, sum_entries>& table) {
+    std::string text = "static const uint16_t log10sum_table[LOG10SUM_ENTRIES] = {\n";
+    char number[16];
+    for (std::size_t i = 0; i < table.size(); i += 8) {
+        text += "   ";
+        for (std::size_t k = i; k < std::min(i + 8, table.size()); ++k) {
+            std::snprintf(number, sizeof number, " %uU,", table[k]);
+            text += number;
+        }
+        text += "\n";
     }
-    const auto i = static_cast<std::size_t>(d >> sum_step_shift);
-    const int t = d & ((1 << sum_step_shift) - 1);
-    const int e0 = table[i];
-    const int step = e0 - table[i + 1];
-    const int q = e0 - ((step * 4 * t + 128) >> 8);
-    return static_cast<std::int16_t>(std::min(m + (q >> 2), 32767));
+    return text + "};\n";
+}
+
+std::int16_t log10sum(const std::array<std::uint16_t, sum_entries>& table, std::int16_t a, std::int16_t b) {
+    return log10sum_of(table.data(), a, b);
 }
 
 }  // namespace logtable

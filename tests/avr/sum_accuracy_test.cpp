@@ -87,6 +87,14 @@ TEST(SumTable, IsTheModels) {
               logtable::sum_table_source(logtable::sum_table()))
         << "remake it: cmake --build BUILD --target routine-tables";
     EXPECT_NE(source.find("#define LS_END 0x2500\n"), std::string::npos) << "the model's sum_end";
+    const std::string portable = testsupport::read_file(std::string(LOGTABLE_SOURCE_DIR) + "/firmware/c/log10sum.c");
+    const std::size_t c_from = portable.find(begin);
+    const std::size_t c_to = portable.find("/* The tables: end */");
+    ASSERT_NE(c_from, std::string::npos);
+    ASSERT_NE(c_to, std::string::npos);
+    EXPECT_EQ(portable.substr(c_from + begin.size(), c_to - c_from - begin.size()),
+              logtable::sum_table_c_source(logtable::sum_table()))
+        << "the portable C's table; remake it: cmake --build BUILD --target routine-tables";
 }
 
 }  // namespace

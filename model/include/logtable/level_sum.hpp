@@ -26,8 +26,10 @@ inline constexpr int sum_entries = sum_end / (1 << sum_step_shift) + 1;
 // line from the one before). Neighbours differ by less than 128.
 std::array<std::uint16_t, sum_entries> sum_table();
 
-// The source lines of the routine's table (between its markers).
+// The source lines of the routine's table (between its markers): the .S
+// form, and the portable C one (firmware/c/log10sum.c).
 std::string sum_table_source(const std::array<std::uint16_t, sum_entries>& table);
+std::string sum_table_c_source(const std::array<std::uint16_t, sum_entries>& table);
 
 // With o the smaller level, d = m - o, i = d / 64, t = d mod 64,
 // D = E[i] - E[i + 1]:
