@@ -12,16 +12,21 @@
  */
 #include "log10gain.h"
 
+#ifdef __AVR__
 #include <avr/pgmspace.h>
+#else
+#define PROGMEM
+#endif
 
 #define LOG10GAIN_FIRST (-103)
 #define LOG10GAIN_DBS 152
 #define LOG10GAIN_TOP 0xFFFFFFUL
 
-/* The tables lie in program memory, read with lpm; clang, which the
- * project's analysis runs and which takes no asm constraint of avr-libc's
- * pgm_read_*, reads them as plain constants. Build the file with avr-gcc. */
-#if defined(__GNUC__) && !defined(__clang__)
+/* On an AVR the tables lie in program memory, read with lpm; elsewhere,
+ * and under clang, which the project's analysis runs and which takes no
+ * asm constraint of avr-libc's pgm_read_*, they are plain constants, so
+ * that the file is plain C99 on any other target. */
+#if defined(__AVR__) && defined(__GNUC__) && !defined(__clang__)
 #define LOG10GAIN_DWORD(p) pgm_read_dword(p)
 #define LOG10GAIN_WORD(p) pgm_read_word(p)
 #else

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files.hpp"
+#include "process.hpp"
 #include "logtable/inverse.hpp"
 #include "readme_figures.hpp"
 
@@ -61,6 +64,38 @@ TEST(GainEdges, OneTenAndTheEnds) {
         EXPECT_EQ(logtable::log10gain(table, constants, static_cast<std::int16_t>(c.y)), c.gain)
             << "y " << c.y << " (exact " << exact_gain(c.y) << ")";
     }
+}
+
+// log10gain.c is plain C99 off an AVR: built by the host's compiler, it
+// gives the model's gain for every y, and the scaled sample.
+TEST(GainPortable, OnTheHostIsTheModel) {
+    const testsupport::ScratchDir dir;
+    const std::string firmware = AVR_GCC_FIRMWARE_DIR;
+    const auto built = testsupport::run_process({LOGTABLE_HOST_CXX, "-x", "c", "-std=c99", "-O1", "-I", firmware,
+                                                 "-o", "gain_host", std::string(AVR_TEST_DIR) + "/gain_host.c",
+                                                 firmware + "/log10gain.c"},
+                                                dir.path());
+    ASSERT_EQ(built.exit_status, 0) << built.out << built.err;
+    const auto ran = testsupport::run_process({(dir.path() / "gain_host").string()}, dir.path());
+    ASSERT_EQ(ran.exit_status, 0) << ran.err;
+    const auto table = logtable::gain_table();
+    const auto constants = logtable::inverse_constants();
+    std::istringstream lines(ran.out);
+    int wrong = 0;
+    int y = -32768;
+    for (std::string line; std::getline(lines, line); ++y) {
+        unsigned long gain = 0;
+        int scaled = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lx %d", &gain, &scaled), 2) << line;
+        const std::uint32_t expected = logtable::log10gain(table, constants, static_cast<std::int16_t>(y));
+        const double product = std::floor(static_cast<double>(y) * static_cast<double>(gain) / 65536.0);
+        if ((gain != expected || scaled != static_cast<int>(std::max(-32768.0, std::min(32767.0, product)))) &&
+            ++wrong <= 10) {
+            ADD_FAILURE() << "y=" << y << ": " << line << ", host model " << expected;
+        }
+    }
+    EXPECT_EQ(y, 32768) << "lines";
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(GainTables, AreTheModels) {
