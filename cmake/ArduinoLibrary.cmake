@@ -31,11 +31,29 @@ set(sketches ${LOGTABLE_ARDUINO_SKETCHES})
 
 list(TRANSFORM LOGTABLE_ARDUINO_WRITTEN PREPEND ${library_dir}/ OUTPUT_VARIABLE outputs)
 set(commands)
+set(guard ${PROJECT_SOURCE_DIR}/cmake/ArduinoGuard.cmake)
 foreach(file IN LISTS routines)
   list(APPEND outputs ${library_dir}/src/${file})
-  list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/firmware/avr-gcc/${file}
-       ${library_dir}/src/${file})
+  if(file MATCHES "\\.S$")
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/firmware/avr-gcc/${file}
+         -DOUT=${library_dir}/src/${file} -DFOR=avr -P ${guard})
+  else()
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/firmware/avr-gcc/${file}
+         ${library_dir}/src/${file})
+  endif()
 endforeach()
+set(portable ${LOGTABLE_ARDUINO_PORTABLE})
+foreach(file IN LISTS portable)
+  list(APPEND outputs ${library_dir}/src/${file})
+  if(file MATCHES "\\.c$")
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/firmware/c/${file}
+         -DOUT=${library_dir}/src/${file} -DFOR=other -P ${guard})
+  else()
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/firmware/c/${file}
+         ${library_dir}/src/${file})
+  endif()
+endforeach()
+list(TRANSFORM portable PREPEND ${PROJECT_SOURCE_DIR}/firmware/c/ OUTPUT_VARIABLE portable_sources)
 foreach(file IN LISTS own_files)
   list(APPEND outputs ${library_dir}/${file})
   list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${library_source}/${file} ${library_dir}/${file})
@@ -67,7 +85,7 @@ add_custom_command(
   ${commands}
   COMMAND ${CMAKE_COMMAND} -E chdir ${library_dir}/src
           $<TARGET_FILE:logtable-c> ${LOGTABLE_ARDUINO_DB0} ${LOGTABLE_ARDUINO_DBMAX}
-  DEPENDS logtable-c ${arduino_dir}/library.properties ${arduino_dir}/logtable.h ${routine_sources} ${own_sources} ${sketch_sources}
+  DEPENDS logtable-c ${arduino_dir}/library.properties ${arduino_dir}/logtable.h ${routine_sources} ${portable_sources} ${guard} ${own_sources} ${sketch_sources}
   COMMENT "Arduino library in ${library_dir}"
   VERBATIM)
 

@@ -51,6 +51,9 @@ set(LOGTABLE_ARDUINO_OWN_FILES)
 set(LOGTABLE_ARDUINO_ROUTINES ${LOGTABLE_FIRMWARE_avr-gcc})
 list(REMOVE_ITEM LOGTABLE_ARDUINO_ROUTINES stop_after_sending.h)
 set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.ino SoundLevel/SoundLevel.ino)
+# The portable C of firmware/c, which boards other than AVR ones build in
+# place of the assembler routines (their headers are the avr-gcc ones).
+set(LOGTABLE_ARDUINO_PORTABLE log10levels.h log10lookup.c log10precise.c log10power.c log10tables.c)
 set(LOGTABLE_ARDUINO_TEMPLATES library.properties.in src/logtable.h.in)
 set(LOGTABLE_ARDUINO_WRITTEN library.properties src/logarithm.h src/logtable.h)
 
@@ -65,7 +68,7 @@ endfunction()
 # The Arduino library's files, relative to its folder.
 function(logtable_arduino_library_files out)
   set(files ${LOGTABLE_ARDUINO_WRITTEN} ${LOGTABLE_ARDUINO_OWN_FILES})
-  foreach(file IN LISTS LOGTABLE_ARDUINO_ROUTINES)
+  foreach(file IN LISTS LOGTABLE_ARDUINO_ROUTINES LOGTABLE_ARDUINO_PORTABLE)
     list(APPEND files src/${file})
   endforeach()
   foreach(file IN LISTS LOGTABLE_ARDUINO_SKETCHES)

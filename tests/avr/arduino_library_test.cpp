@@ -99,7 +99,7 @@ TEST_F(ArduinoZip, PropertiesNameTheLibraryForTheArduinoTools) {
     EXPECT_EQ(properties["name"], "logtable") << "the folder's name";
     EXPECT_EQ(properties["version"], LOGTABLE_VERSION);
     EXPECT_EQ(properties["author"], "the logtable authors");
-    EXPECT_EQ(properties["architectures"], "avr");
+    EXPECT_EQ(properties["architectures"], "*");
     EXPECT_EQ(properties["includes"], "logtable.h");
     EXPECT_EQ(entries.count("logtable/src/" + properties["includes"]), 1u) << "the header it names";
     // One of the categories the Arduino tools know; another reads as "Uncategorized".
