@@ -28,7 +28,7 @@ set(LOGTABLE_FIRMWARE_avr-gcc
   log10inverse.S log10inverse.h log10sum.S log10sum.h log10gain.c log10gain.h)
 set(LOGTABLE_FIRMWARE_c
   log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c
-  log10sum.c log10sum.h log10sum_of.h)
+  log10sum.c log10sum.h log10sum_of.h log10inverse.c log10inverse.h log10inverse_of.h)
 set(LOGTABLE_FIRMWARE_arduino Makefile)
 
 # The example programs, by folder of examples/, installed in

@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "log10inverse_of.h"
+
 namespace logtable {
-namespace {
 
-constexpr std::uint32_t entry_limit = (1U << 24) - 1;  // x of 65536 and more
-
-}  // namespace
+static_assert(LOG10INVERSE_FIRST == inverse_first_db && LOG10INVERSE_DBS == inverse_dbs,
+              "log10inverse_of.h and the model hold other whole dB");
 
 InverseConstants inverse_constants() {
     InverseConstants c{};
@@ -58,25 +58,39 @@ std::string inverse_table_source(const InverseConstants& constants) {
     return text;
 }
 
+std::string inverse_table_c_source(const InverseConstants& constants) {
+    std::string text = "static const int32_t wholes[LOG10INVERSE_DBS][3] = {\n";
+    char line[80];
+    for (const InverseDb& d : constants.dbs) {
+        std::snprintf(line, sizeof line, "    {%ld, %ld, %d},\n", static_cast<long>(d.a), static_cast<long>(d.b), d.shift);
+        text += line;
+    }
+    text += "};\nstatic const uint16_t fractions[256] = {\n";
+    for (std::size_t l = 0; l < constants.fractions.size(); l += 8) {
+        text += "   ";
+        for (std::size_t k = l; k < l + 8; ++k) {
+            std::snprintf(line, sizeof line, " %uU,", constants.fractions[k]);
+            text += line;
+        }
+        text += "\n";
+    }
+    return text + "};\n";
+}
+
 std::uint32_t inverse_entry(const InverseDb& db, std::int32_t db0) {
-    const std::int64_t d = db0;
-    const std::int64_t z = d * db.a + ((d * db.b) >> 15);
-    const std::int64_t v = ((z >> (db.shift - 1)) + 1) >> 1;
-    return v > entry_limit ? entry_limit : static_cast<std::uint32_t>(v);
+    return log10inverse_entry_of(db0, db.a, db.b, db.shift);
 }
 
 std::uint16_t log10inverse(const InverseConstants& constants, std::int32_t db0, std::int16_t y) {
     const int h = y >> 8;  // arithmetic: the whole dB, rounded down
-    const int l = y & 0xFF;
     if (h < inverse_first_db) {
         return 0;
     }
     if (h > inverse_last_db) {
         return 0xFFFF;
     }
-    const std::uint64_t v = inverse_entry(constants.dbs[static_cast<std::size_t>(h - inverse_first_db)], db0);
-    const std::uint64_t x = (v + ((v * constants.fractions[static_cast<std::size_t>(l)]) >> 19) + 128) >> 8;
-    return x > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(x);
+    return log10inverse_of(inverse_entry(constants.dbs[static_cast<std::size_t>(h - inverse_first_db)], db0),
+                           constants.fractions[static_cast<std::size_t>(y & 0xFF)]);
 }
 
 std::array<std::uint32_t, gain_dbs> gain_table() {

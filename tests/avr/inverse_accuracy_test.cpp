@@ -112,6 +112,14 @@ TEST(InverseTables, AreTheModels) {
     EXPECT_NE(source.find("#define LI_FIRST (" + std::to_string(logtable::inverse_first_db) + ")\n"),
               std::string::npos);
     EXPECT_NE(source.find("#define LI_DBS " + std::to_string(logtable::inverse_dbs) + "\n"), std::string::npos);
+    const std::string portable = testsupport::read_file(std::string(LOGTABLE_SOURCE_DIR) + "/firmware/c/log10inverse.c");
+    const std::size_t c_from = portable.find(begin);
+    const std::size_t c_to = portable.find("/* The tables: end */");
+    ASSERT_NE(c_from, std::string::npos);
+    ASSERT_NE(c_to, std::string::npos);
+    EXPECT_EQ(portable.substr(c_from + begin.size(), c_to - c_from - begin.size()),
+              logtable::inverse_table_c_source(inverse_constants()))
+        << "the portable C's tables; remake them: cmake --build BUILD --target routine-tables";
 }
 
 }  // namespace

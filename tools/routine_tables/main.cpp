@@ -19,6 +19,9 @@ std::string tables_for(const std::string& path) {
     const auto ends_with = [&path](const std::string& name) {
         return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
     };
+    if (ends_with("c/log10inverse.c")) {
+        return logtable::inverse_table_c_source(logtable::inverse_constants());
+    }
     if (ends_with("c/log10sum.c")) {
         return logtable::sum_table_c_source(logtable::sum_table());
     }

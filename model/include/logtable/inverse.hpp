@@ -47,6 +47,8 @@ InverseConstants inverse_constants();
 // the whole dB, as the assembler's macro LI_V(a, b, shift) of db0, and the
 // fractions, between the markers that the source gives them.
 std::string inverse_table_source(const InverseConstants& constants);
+// The same for the portable C, firmware/c/log10inverse.c.
+std::string inverse_table_c_source(const InverseConstants& constants);
 
 // v(h) for db0, the entry the assembler makes.
 std::uint32_t inverse_entry(const InverseDb& db, std::int32_t db0);
