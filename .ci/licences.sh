@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bad=0
 while IFS= read -r f; do
   case $f in
-    tests/fixtures/*|fuzz/corpus/*|debian/*|*.md|*.json|*.svg|*.dict|*LICENSE|.gitignore|*/.gitattributes|.clang-tidy|*/.clang-tidy|.cppcheck-suppressions) continue ;;
+    tests/fixtures/*|fuzz/corpus/*|debian/*|*.md|*.json|*.json.in|*.svg|*.dict|*LICENSE|.gitignore|*/.gitattributes|.clang-tidy|*/.clang-tidy|.cppcheck-suppressions) continue ;;
   esac
   case $f in firmware/*|examples/*) want=0BSD ;; *) want=MIT ;; esac
   if ! head -n 3 "$f" | grep -q "SPDX-License-Identifier: $want\b"; then

@@ -67,6 +67,8 @@ list(TRANSFORM own_files PREPEND ${library_source}/ OUTPUT_VARIABLE own_sources)
 list(TRANSFORM sketches PREPEND ${sketch_source}/ OUTPUT_VARIABLE sketch_sources)
 
 configure_file(${library_source}/library.properties.in ${arduino_dir}/library.properties @ONLY)
+# The manifest of the other library manager, from the same version.
+configure_file(${library_source}/library.json.in ${arduino_dir}/library.json @ONLY)
 logtable_arduino_headers(headers)
 set(LOGTABLE_ARDUINO_INCLUDES "")
 foreach(header IN LISTS headers)
@@ -81,11 +83,12 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${library_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${library_dir}/src
   COMMAND ${CMAKE_COMMAND} -E copy ${arduino_dir}/library.properties ${library_dir}/library.properties
+  COMMAND ${CMAKE_COMMAND} -E copy ${arduino_dir}/library.json ${library_dir}/library.json
   COMMAND ${CMAKE_COMMAND} -E copy ${arduino_dir}/logtable.h ${library_dir}/src/logtable.h
   ${commands}
   COMMAND ${CMAKE_COMMAND} -E chdir ${library_dir}/src
           $<TARGET_FILE:logtable-c> ${LOGTABLE_ARDUINO_DB0} ${LOGTABLE_ARDUINO_DBMAX}
-  DEPENDS logtable-c ${arduino_dir}/library.properties ${arduino_dir}/logtable.h ${routine_sources} ${portable_sources} ${guard} ${own_sources} ${sketch_sources}
+  DEPENDS logtable-c ${arduino_dir}/library.properties ${arduino_dir}/library.json ${arduino_dir}/logtable.h ${routine_sources} ${portable_sources} ${guard} ${own_sources} ${sketch_sources}
   COMMENT "Arduino library in ${library_dir}"
   VERBATIM)
 

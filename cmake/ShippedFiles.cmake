@@ -54,8 +54,8 @@ set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.in
 # The portable C of firmware/c, which boards other than AVR ones build in
 # place of the assembler routines (their headers are the avr-gcc ones).
 set(LOGTABLE_ARDUINO_PORTABLE log10levels.h log10lookup.c log10precise.c log10power.c log10tables.c)
-set(LOGTABLE_ARDUINO_TEMPLATES library.properties.in src/logtable.h.in)
-set(LOGTABLE_ARDUINO_WRITTEN library.properties src/logarithm.h src/logtable.h)
+set(LOGTABLE_ARDUINO_TEMPLATES library.properties.in library.json.in src/logtable.h.in)
+set(LOGTABLE_ARDUINO_WRITTEN library.properties library.json src/logarithm.h src/logtable.h)
 
 # The headers of the library's routines, which src/logtable.h includes.
 function(logtable_arduino_headers out)
