@@ -15,11 +15,13 @@
  * gives both for the F and S weightings, 125 ms and 1 s, at 8, 16 and
  * 40 kHz). Samples are signed 16-bit; squares are at most 2^30. The level
  * is log10power of the mean square, as for meter_rms. Build meter_rms_tc.c
- * with the program, and log10power.S with it.
+ * with the program, and log10power.S with it; meter_rms_tc_step.S too,
+ * for meter_rms_tc_step.
  */
 #ifndef METER_RMS_TC_H
 #define METER_RMS_TC_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -41,11 +43,28 @@ void meter_rms_tc_init(struct meter_rms_tc *rms, uint16_t coefficient, uint8_t s
 /* One sample into the mean square. */
 void meter_rms_tc_update(struct meter_rms_tc *rms, int16_t sample);
 
+/* meter_rms_tc_update in assembler (meter_rms_tc_step.S, avr-gcc, parts
+ * with the multiplier): the same state after every sample, in a fraction
+ * of the cycles. */
+void meter_rms_tc_step(struct meter_rms_tc *rms, int16_t sample);
+
 /* The level of the RMS in 8.8 dB: log10power of the mean square. */
 int16_t meter_rms_tc_level(const struct meter_rms_tc *rms);
 
 #ifdef __cplusplus
 }
+#endif
+
+/* meter_rms_tc_step reads the mean square at offset 0, the fraction at 4,
+ * the coefficient at 8 and the shift at 10. */
+#ifdef __cplusplus
+static_assert(offsetof(struct meter_rms_tc, mean_square) == 0 && offsetof(struct meter_rms_tc, fraction) == 4 &&
+                  offsetof(struct meter_rms_tc, coefficient) == 8 && offsetof(struct meter_rms_tc, shift) == 10,
+              "meter_rms_tc_step: the layout of struct meter_rms_tc");
+#else
+_Static_assert(offsetof(struct meter_rms_tc, mean_square) == 0 && offsetof(struct meter_rms_tc, fraction) == 4 &&
+                   offsetof(struct meter_rms_tc, coefficient) == 8 && offsetof(struct meter_rms_tc, shift) == 10,
+               "meter_rms_tc_step: the layout of struct meter_rms_tc");
 #endif
 
 #endif /* METER_RMS_TC_H */

@@ -4,7 +4,8 @@
  * (lookup_test.inc): see guarded_call.h. The routine is log10lookup,
  * log10precise with -D LT_PRECISE, log10power with -D LT_POWER,
  * log10inverse with -D LT_INVERSE, log10sum with -D LT_SUM,
- * meter_rms_step with -D LT_RMS_STEP. */
+ * meter_rms_step with -D LT_RMS_STEP, meter_rms_tc_step with
+ * -D LT_RMS_TC_STEP. */
 #include <avr/io.h>
 
 #include "guarded_call.h"
@@ -15,6 +16,8 @@
 
 #if defined(LT_RMS_STEP)
 #define LT_ROUTINE meter_rms_step
+#elif defined(LT_RMS_TC_STEP)
+#define LT_ROUTINE meter_rms_tc_step
 #elif defined(LT_SUM)
 #define LT_ROUTINE log10sum
 #elif defined(LT_POWER)

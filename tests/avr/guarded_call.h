@@ -24,9 +24,9 @@
 #include <stdint.h>
 
 /* The routine's r25:r24 for the inputs given (x in r25:r24, p in r25 to
- * r22, or meter_rms_step's state and sample: declared with the routine's
+ * r22, or meter_rms_step's or meter_rms_tc_step's state and sample: declared with the routine's
  * own arguments), called with rcall between two reads of TCNT1L. */
-#if defined(LT_RMS_STEP)
+#if defined(LT_RMS_STEP) || defined(LT_RMS_TC_STEP)
 void guarded_call(void *rms, int16_t sample);
 #elif defined(LT_POWER) || defined(LT_SUM)
 int16_t guarded_call(uint32_t p); /* log10sum: a in the high half, b in the low one */
