@@ -43,9 +43,9 @@ void meter_rms_tc_init(struct meter_rms_tc *rms, uint16_t coefficient, uint8_t s
 /* One sample into the mean square. */
 void meter_rms_tc_update(struct meter_rms_tc *rms, int16_t sample);
 
-/* meter_rms_tc_update in assembler (meter_rms_tc_step.S, avr-gcc, parts
- * with the multiplier): the same state after every sample, in a fraction
- * of the cycles. */
+/* meter_rms_tc_update in assembler (meter_rms_tc_step.S, avr-gcc): the
+ * same state after every sample, in a fraction of the cycles on the parts
+ * with the multiplier; on the others, a jump to meter_rms_tc_update. */
 void meter_rms_tc_step(struct meter_rms_tc *rms, int16_t sample);
 
 /* The level of the RMS in 8.8 dB: log10power of the mean square. */

@@ -29,9 +29,21 @@
 #if !defined(__AVR_HAVE_MOVW__) || defined(__AVR_TINY__)
 #error "meter_rms_tc_step: the part lacks movw, or has the reduced core"
 #endif
+
 #ifndef __AVR_HAVE_MUL__
-#error "meter_rms_tc_step: the part has no multiplier; call meter_rms_tc_update"
+/* Without the multiplier the routine is a jump to the C, with its cost
+ * and its stack, so that a program builds for every part. */
+	.section .text.meter_rms_tc_step,"ax",@progbits
+	.global	meter_rms_tc_step
+	.type	meter_rms_tc_step, @function
+meter_rms_tc_step:
+#ifdef __AVR_HAVE_JMP_CALL__
+	jmp	meter_rms_tc_update
+#else
+	rjmp	meter_rms_tc_update
 #endif
+	.size	meter_rms_tc_step, . - meter_rms_tc_step
+#else
 
 /* D: d, in place of the square; C: the coefficient; N2 to N5: n's bytes
  * 2 to 5 (N0 and N1 pass through r24 and r25 on their way to the state;
@@ -222,3 +234,4 @@ meter_rms_tc_step:
 	std	Z + 7, Q
 	add_step N2, N3, N4, N5
 	.size	meter_rms_tc_step, . - meter_rms_tc_step
+#endif
