@@ -228,6 +228,11 @@ TEST_P(RootOnlyWithoutProc, TheTableIsWrittenAndTheLeftoverLeft) {
     if (!testsupport::on_path("unshare")) {
         GTEST_SKIP() << "unshare is not installed";
     }
+    if (LOGTABLE_PROGRAMS_SANITIZED) {
+        // The sanitizers' runtimes read their options and the threads'
+        // stacks through /proc: without it LeakSanitizer ends every run.
+        GTEST_SKIP() << "the program is built with the sanitizers, which need /proc";
+    }
     ScratchDir dir;
     const fs::path out = dir.path() / "logarithm.txt";
     testsupport::write_file(out, kEarlier);
