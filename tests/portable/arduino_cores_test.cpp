@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "portable_build.hpp"
 #include "process.hpp"
 
 namespace {
@@ -27,10 +28,10 @@ struct Board {
 void PrintTo(const Board& b, std::ostream* out) { *out << b.name; }
 
 const Board boards[] = {
-    {"cortex_m0plus", {"arm-none-eabi-gcc", "--specs=picolibc.specs", "-mcpu=cortex-m0plus", "-mthumb"}, "arm-none-eabi-nm"},
-    {"cortex_m4", {"arm-none-eabi-gcc", "--specs=picolibc.specs", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"},
+    {"cortex_m0plus", {"arm-none-eabi-gcc", "-mcpu=cortex-m0plus", "-mthumb"}, "arm-none-eabi-nm"},
+    {"cortex_m4", {"arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"},
      "arm-none-eabi-nm"},
-    {"rv32imc", {"riscv64-unknown-elf-gcc", "--specs=picolibc.specs", "-march=rv32imc", "-mabi=ilp32"}, "riscv64-unknown-elf-nm"},
+    {"rv32imc", {"riscv64-unknown-elf-gcc", "-march=rv32imc", "-mabi=ilp32"}, "riscv64-unknown-elf-nm"},
 };
 
 class ArduinoLibraryOnABoard : public testing::TestWithParam<Board> {};
@@ -41,8 +42,8 @@ TEST_P(ArduinoLibraryOnABoard, CompilesEverySourceOfSrc) {
         GTEST_SKIP() << board.compiler[0] << " is not installed";
     }
     // The C library's headers: picolibc here, a core's own C library there.
-    const auto specs = run_process({board.compiler[0], "-print-file-name=picolibc.specs"}, ".");
-    if (specs.out.find('/') == std::string::npos) {
+    const portable::CrossLibc libc = portable::picolibc(board.compiler);
+    if (!libc.installed) {
         GTEST_SKIP() << "picolibc for " << board.compiler[0] << " is not installed";
     }
     const fs::path src = fs::path(LOGTABLE_ARDUINO_LIBRARY) / "src";
@@ -56,6 +57,7 @@ TEST_P(ArduinoLibraryOnABoard, CompilesEverySourceOfSrc) {
         // As the Arduino tools build a library: -Os, sections, the
         // warnings of "all", the folder on the include path.
         std::vector<std::string> argv = board.compiler;
+        argv.insert(argv.end(), libc.compile.begin(), libc.compile.end());
         const std::string object = (dir.path() / (entry.path().filename().string() + ".o")).string();
         argv.insert(argv.end(), {"-c", "-Os", "-g", "-Wall", "-Wextra", "-ffunction-sections", "-fdata-sections",
                                  ext == ".c" ? "-std=gnu11" : ext == ".cpp" ? "-std=gnu++17" : "-xassembler-with-cpp",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "portable_build.hpp"
 
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
@@ -34,6 +35,34 @@ std::vector<std::string> host_c(const std::vector<std::string>& args) {
 
 std::vector<std::string> host_cxx(const std::vector<std::string>& args) {
     return command(LOGTABLE_HOST_CXX, "-std=c++17", args);
+}
+
+namespace {
+
+// The first line that the compiler prints for these options.
+std::string first_line(std::vector<std::string> argv) {
+    const testsupport::ProcessResult r = testsupport::run_process(argv, ".");
+    return r.exit_status == 0 ? r.out.substr(0, r.out.find('\n')) : "";
+}
+
+}  // namespace
+
+CrossLibc picolibc(const std::vector<std::string>& compiler) {
+    std::vector<std::string> ask = compiler;
+    ask.emplace_back("-dumpmachine");
+    const std::string triple = first_line(ask);
+    ask.back() = "-print-multi-directory";
+    const std::string multilib = first_line(ask);
+    const std::filesystem::path root = std::filesystem::path("/usr/lib/picolibc") / triple;
+    const std::filesystem::path libs = root / "lib" / multilib;
+    CrossLibc libc;
+    libc.installed = !triple.empty() && !multilib.empty() && std::filesystem::exists(libs / "crt0-semihost.o") &&
+                     std::filesystem::exists(root / "include" / "stdio.h");
+    libc.compile = {"-isystem", (root / "include").string(), "-ftls-model=local-exec"};
+    libc.link = {"-nostdlib", (libs / "crt0-semihost.o").string(), "-L", libs.string(), "-L", (root / "lib").string(),
+                 "-Tpicolibc.ld", "-Wl,--gc-sections", "-Wl,--start-group", "-lc", "-lm", "-lsemihost", "-lgcc",
+                 "-Wl,--end-group"};
+    return libc;
 }
 
 }  // namespace portable

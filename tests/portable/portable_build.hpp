@@ -20,6 +20,18 @@ std::vector<std::string> host_cxx(const std::vector<std::string>& args);
 // The project's warnings, as the C++ code is built with them.
 std::vector<std::string> project_warnings();
 
+// picolibc under a cross compiler, as Debian installs it in
+// /usr/lib/picolibc/TRIPLE: what compiling for it adds (its headers) and
+// what linking a program adds (the start file and libraries of the
+// compiler's multilib, and its linker script), with the semihosting
+// system layer. `compiler` is the compiler and its target options.
+struct CrossLibc {
+    bool installed = false;
+    std::vector<std::string> compile;
+    std::vector<std::string> link;
+};
+CrossLibc picolibc(const std::vector<std::string>& compiler);
+
 }  // namespace portable
 
 #endif

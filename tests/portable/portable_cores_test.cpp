@@ -54,8 +54,6 @@ struct Core {
 
 void PrintTo(const Core& c, std::ostream* out) { *out << c.name; }
 
-const std::vector<std::string> semihosted = {"--specs=picolibc.specs", "--oslib=semihost", "--crt0=semihost"};
-
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -74,23 +72,22 @@ const Core cores[] = {
     {"cortex_m0",
      "Cortex-M0 (ARMv6-M, no FPU)",
      false,
-     with({"arm-none-eabi-gcc", "-mcpu=cortex-m0plus", "-mthumb", "-masm-syntax-unified"}, semihosted),
+     {"arm-none-eabi-gcc", "-mcpu=cortex-m0plus", "-mthumb", "-masm-syntax-unified"},
      {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x40000", "-Wl,--defsym=__ram=0x20000000",
       "-Wl,--defsym=__ram_size=0x4000"},
      qemu("qemu-system-arm", "microbit")},
     {"cortex_m4",
      "Cortex-M4 (FPU on)",
      true,
-     with({"arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16",
-           "-masm-syntax-unified"},
-          semihosted),
+     {"arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16",
+      "-masm-syntax-unified"},
      {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x400000", "-Wl,--defsym=__ram=0x20000000",
       "-Wl,--defsym=__ram_size=0x400000"},
      qemu("qemu-system-arm", "mps2-an386")},
     {"rv32imac",
      "RV32IMAC (no FPU)",
      false,
-     with({"riscv64-unknown-elf-gcc", "-march=rv32imac", "-mabi=ilp32"}, semihosted),
+     {"riscv64-unknown-elf-gcc", "-march=rv32imac", "-mabi=ilp32"},
      {"-Wl,--defsym=__flash=0x80000000", "-Wl,--defsym=__flash_size=0x200000", "-Wl,--defsym=__ram=0x80200000",
       "-Wl,--defsym=__ram_size=0x200000"},
      qemu("qemu-system-riscv32", "virt", {"-bios", "none"})},
@@ -108,8 +105,7 @@ std::string missing_tool(const Core& core) {
             return tool;
         }
     }
-    const auto specs = run_process({core.compiler[0], "-print-file-name=picolibc.specs"}, ".");
-    if (specs.out.find('/') == std::string::npos) {
+    if (!portable::picolibc(core.compiler).installed) {
         return "picolibc for " + core.compiler[0];
     }
     return "";
@@ -119,7 +115,14 @@ std::vector<std::string> compile(const Core& core, const std::vector<std::string
     if (is_host(core)) {
         return portable::host_c(args);
     }
-    return with(with(with(core.compiler, {"-std=c99"}), portable::project_warnings()), args);
+    return with(with(with(with(core.compiler, portable::picolibc(core.compiler).compile), {"-std=c99"}),
+                     portable::project_warnings()),
+                args);
+}
+
+// What linking a program for the core adds: its memory map, picolibc.
+std::vector<std::string> link(const Core& core) {
+    return is_host(core) ? core.link : with(core.link, portable::picolibc(core.compiler).link);
 }
 
 // FNV-1a over each level's two bytes, low first, as levels_program.c.
@@ -169,7 +172,7 @@ CoreRun build_and_run(const Core& core, const TableParams& params, bool measure)
     if (measure) {
         args.push_back("-DMEASURE");
     }
-    args = with(with(args, core.link), {"-lm"});
+    args = with(with(args, link(core)), {"-lm"});
     const auto built = run_process(compile(core, args), dir.path());
     EXPECT_EQ(built.exit_status, 0) << built.out << built.err;
     EXPECT_EQ(built.out + built.err, "") << "a warning";
@@ -375,7 +378,7 @@ TEST_P(PortableCore, RunsTheMeterHelpersAsTheModel) {
     for (const char* helper : {"meter_peak.c", "meter_smooth.c", "meter_rms.c"}) {
         args.push_back(helpers + "/" + helper);
     }
-    args = with(with(args, {firmware + "/log10power.c", firmware + "/log10tables.c"}), core.link);
+    args = with(with(args, {firmware + "/log10power.c", firmware + "/log10tables.c"}), link(core));
     const auto built = run_process(compile(core, args), dir.path());
     ASSERT_EQ(built.exit_status, 0) << built.out << built.err;
     EXPECT_EQ(built.out + built.err, "") << "a warning";
