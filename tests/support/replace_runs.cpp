@@ -18,22 +18,40 @@
 
 namespace testsupport {
 
-std::vector<std::string> strace_holding(const std::filesystem::path& log, const std::string& trace,
-                                        const std::vector<std::string>& injections,
-                                        const std::vector<std::string>& program) {
+std::vector<std::string> strace(const std::vector<std::string>& options) {
     // LeakSanitizer can't work under ptrace: a sanitized program must not
     // try at its exit.
     std::string asan = "ASAN_OPTIONS=";
     if (const char* set = std::getenv("ASAN_OPTIONS"); set != nullptr) {
         asan = asan + set + ":";
     }
-    std::vector<std::string> args = {"strace", "-E", asan + "detect_leaks=0", "-o", log.string()};
-    args.insert(args.end(), {"-e", "trace=" + trace});
+    std::vector<std::string> args = {"strace", "-E", asan + "detect_leaks=0"};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+namespace {
+
+std::vector<std::string> injecting(std::vector<std::string> args, const std::vector<std::string>& injections,
+                                   const std::vector<std::string>& program) {
     for (const std::string& inject : injections) {
         args.insert(args.end(), {"-e", "inject=" + inject});
     }
     args.insert(args.end(), program.begin(), program.end());
     return args;
+}
+
+}  // namespace
+
+std::vector<std::string> strace_injecting(const std::vector<std::string>& injections,
+                                          const std::vector<std::string>& program) {
+    return injecting(strace({"-o", "/dev/null"}), injections, program);
+}
+
+std::vector<std::string> strace_holding(const std::filesystem::path& log, const std::string& trace,
+                                        const std::vector<std::string>& injections,
+                                        const std::vector<std::string>& program) {
+    return injecting(strace({"-o", log.string(), "-e", "trace=" + trace}), injections, program);
 }
 
 bool wait_for_text(const std::filesystem::path& file, const std::string& text, int seconds) {

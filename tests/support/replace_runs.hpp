@@ -17,6 +17,13 @@ namespace testsupport {
 // The user that root runs other users' work as.
 inline constexpr uid_t kNobody = 65534;
 
+// strace and these options, for a run of the program under it.
+std::vector<std::string> strace(const std::vector<std::string>& options);
+
+// strace, logging nothing, with each of these injections, then the program.
+std::vector<std::string> strace_injecting(const std::vector<std::string>& injections,
+                                          const std::vector<std::string>& program);
+
 // strace, logging the calls named in `trace` to `log`, with each of these
 // injections ("openat2:delay_exit=1000000:when=1"), then the program.
 std::vector<std::string> strace_holding(const std::filesystem::path& log, const std::string& trace,

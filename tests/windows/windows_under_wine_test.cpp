@@ -135,10 +135,10 @@ namespace {
 // A FUSE file system mounted on the name or on a leftover's name, its
 // server stopped: Wine asks it about the name (it looks at every name it
 // lists), and the run waits for as long as the server is stopped (the
-// native program does not, replace_mount_test.cpp). Once the server goes
-// on, the run ends: with status 6 for a mount on the name, since a rename
-// can't replace a mount point, and with the table beside a mount on a
-// leftover, which is left alone.
+// native program does not: tests/program/stalled_mounts_test.cpp). Once
+// the server goes on, the run ends: with status 6 for a mount on the
+// name, since a rename can't replace a mount point, and with the table
+// beside a mount on a leftover, which is left alone.
 struct WineMountCase {
     const char* name;
     const char* mounted_on;

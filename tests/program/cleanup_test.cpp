@@ -2,8 +2,8 @@
 // The cleanup of leftover temporary files and the check after the rename,
 // against names swapped while a run is held (renameat2 with
 // RENAME_EXCHANGE, as anyone who may write to a directory without the
-// sticky bit can), under umasks that take the owner's write bit, and
-// where openat2 is refused.
+// sticky bit can), under umasks that take the owner's write or read bit,
+// where openat2 is refused, and without /proc.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,25 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "process.hpp"
-#include "replace_runs.hpp"
+#include "program_runs.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::ProcessResult;
-using testsupport::ScratchDir;
+using namespace programtest;
 
-const char* const kDone = "All done ...\n";
-const char* const kCannotCreate = "Error - can't create output file \"logarithm.txt\"!\n";
-const std::string kEarlier = "an earlier table\r\n";
 const std::string kLeftover = ".logarithm.txt.0123456789abcdef";
-
-std::string fixture(const char* name) { return testsupport::read_file(std::string(LOGTABLE_FIXTURE_DIR "/") + name); }
-
-std::vector<std::string> temp_files(const fs::path& dir) {
-    return testsupport::names_starting_with(dir, ".logarithm.txt.");
-}
 
 bool has_strace(std::string& why) {
     why = "strace is not installed";
@@ -174,6 +162,32 @@ TEST_P(KilledUnderAUmask, TheNextRunRemovesItsTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(Umasks, KilledUnderAUmask, testing::Values(0200, 0222, 0277),
                          [](const auto& i) { return "umask_0" + std::to_string(i.param / 64) +
                                                     std::to_string(i.param / 8 % 8) + std::to_string(i.param % 8); });
+
+// Under a umask that takes the owner's read bit, a killed run's temporary
+// file can't be opened for reading by its owner; the next run opens it
+// for writing, and removes it. As a normal user, whom the mode stops.
+// The runs take the umask from this process, so that setpriv starts the
+// program itself, and strace stays this process's user: a shell or a
+// tracer of the normal user's own could not reach a program where that
+// user may not look (a build in root's 0700 home), which setpriv can.
+TEST(KilledUnderAUmaskWithoutTheOwnersReadBit, TheNextRunRemovesItsTemporaryFile) {
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchDir dir;
+    const mode_t saved = umask(0400);
+    const ProcessResult killed = testsupport::run_process(
+        strace_injecting({"write:signal=KILL:when=1"}, as_normal_user(dir.path(), {LOGTABLE_EXE, "2048", "65535"})),
+        dir.path());
+    const std::size_t left = temp_files(dir.path()).size();
+    const ProcessResult next =
+        testsupport::run_process(as_normal_user(dir.path(), {LOGTABLE_EXE, "2048", "65535"}), dir.path());
+    umask(saved);
+    ASSERT_EQ(killed.term_signal, SIGKILL) << killed.err;
+    ASSERT_EQ(left, 1U);
+    EXPECT_EQ(next.exit_status, 0) << next.out;
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
 
 // openat2 refused, as by a seccomp profile (ENOSYS, as for a call the
 // profile does not know; EPERM): the run still removes a killed run's

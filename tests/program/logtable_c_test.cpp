@@ -2,7 +2,7 @@
 // logtable-c as a process, beside logtable: for every pair of the pair
 // table the two files hold the same symbols and entries; logarithm.h is
 // the header writer's text and replaces an earlier one; its faults name
-// logarithm.h. Its statuses 1 to 5 run through program_test's table.
+// logarithm.h. Its statuses 1 to 5 run through statuses_test.cpp's table.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -16,18 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "process.hpp"
-#include "replace_runs.hpp"
+#include "program_runs.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::ProcessResult;
-using testsupport::ScratchDir;
-
-const char* const kCannotCreate = "Error - can't create output file \"logarithm.txt\"!\n";
-
-std::string fixture(const char* name) { return testsupport::read_file(std::string(LOGTABLE_FIXTURE_DIR "/") + name); }
+using namespace programtest;
 
 struct MountCase {
     const char* name;
@@ -102,5 +95,52 @@ INSTANTIATE_TEST_SUITE_P(
                     MountCase{"at_the_name_without_openat2", "logarithm.txt", "ENOSYS"},
                     MountCase{"at_a_leftover_without_openat2", ".logarithm.txt.0123456789abcdef", "EPERM"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A file of a temporary name that has a FUSE file system mounted on it,
+// whose server is stopped: whatever asks it anything waits for as long as
+// it stays stopped. The run must not enter it, and goes on.
+TEST(RootOnlyStalledMountOnALeftover, IsNotEntered) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: mount --bind, and FUSE mounts need /dev/fuse";
+    }
+    if (!testsupport::on_path("bindfs")) {
+        GTEST_SKIP() << "bindfs is not installed";
+    }
+    ScratchDir dir;
+    ScratchDir source;
+    ScratchDir fuse;
+    testsupport::write_file(source.path() / "file", "partial");
+    const fs::path leftover = dir.path() / ".logarithm.txt.0123456789abcdef";
+    testsupport::write_file(leftover, "partial");
+    // The server runs in the foreground as this test's own child, so its
+    // pid is known without looking for it among other processes.
+    testsupport::BackgroundProcess server({"bindfs", "-f", source.path().string(), fuse.path().string()}, dir.path());
+    struct stat outside {};
+    ASSERT_EQ(stat(dir.path().c_str(), &outside), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    struct stat inside {};
+    while ((stat(fuse.path().c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (inside.st_dev == outside.st_dev) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << server.wait().err;
+    }
+    // Lazily: a run killed in the stalled file system may still hold it.
+    const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
+    if (testsupport::run_process({"mount", "--bind", (fuse.path() / "file").string(), leftover.string()}, dir.path())
+            .exit_status != 0) {
+        unmount();
+        GTEST_SKIP() << "a file could not be bind-mounted here";
+    }
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    const ProcessResult r = testsupport::run_process({LOGTABLE_EXE, "2048", "65535"}, dir.path(), {}, 20);
+    kill(server.pid(), SIGCONT);
+    testsupport::run_process({"umount", "-l", leftover.string()}, dir.path());
+    unmount();
+    EXPECT_FALSE(r.timed_out) << "the run waited on the stopped file system";
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+}
 
 }  // namespace

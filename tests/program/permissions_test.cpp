@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The permissions of the new file and of its temporary file: what an
-// earlier file with an access ACL hands on, and who may open the
-// temporary file while a run is held.
+// earlier file (its mode, an access ACL) hands on and what it does not
+// (another user's, setuid and setgid), what a directory's default ACL
+// gives, a file system that keeps no modes, write protection against
+// root, and who may open the temporary file while a run is held.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,19 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "process.hpp"
-#include "replace_runs.hpp"
+#include "program_runs.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testsupport::ProcessResult;
-using testsupport::ScratchDir;
+using namespace programtest;
 
-const std::string kEarlier = "an earlier table\r\n";
 const std::string kTempPrefix = ".logarithm.txt.";
-
-std::string fixture(const char* name) { return testsupport::read_file(std::string(LOGTABLE_FIXTURE_DIR "/") + name); }
 
 // The access ACL of a file as the system stores it; empty when it has none.
 std::string access_acl(const fs::path& file) {
@@ -217,5 +213,94 @@ INSTANTIATE_TEST_SUITE_P(Windows, RootOnlyTemporaryFile,
                          testing::Values(WindowCase{"umask_000", 0, 0640, nullptr},
                                          WindowCase{"default_acl_naming_the_user", 022, 0600, "u:65534:rw"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Root may write to a write-protected file, so root's run replaces it.
+TEST(RootOnlyWriteProtectedFile, IsReplacedByRoot) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: the run is root's";
+    }
+    ScratchDir dir;
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(dir.path()).size(), 0U);
+}
+
+// Another user's file in a sticky directory, with setuid and setgid set:
+// root's new table is root's, with the mode of any new file.
+TEST(RootOnlyForeignFile, ItsModeIsNotHandedOn) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: the earlier file belongs to another user";
+    }
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const fs::path out = dir.path() / "logarithm.txt";
+    testsupport::write_file(out, kEarlier);
+    ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(out.c_str(), 06777), 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    struct stat st = {};
+    ASSERT_EQ(lstat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0U);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~current_umask());
+    EXPECT_EQ(testsupport::read_file(out), fixture("logarithm_2048_65535.txt"));
+}
+
+// A directory whose default ACL lets the group write: the table gets the
+// mode and the ACL that any new file there gets.
+TEST(DefaultAcl, TheNewFileGetsWhatTouchGets) {
+    if (!testsupport::on_path("setfacl")) {
+        GTEST_SKIP() << "setfacl is not installed";
+    }
+    ScratchDir dir;
+    const ProcessResult acl = testsupport::run_process({"setfacl", "-d", "-m", "u::rw,g::rw,o::r", dir.path().string()},
+                                                       dir.path());
+    if (acl.exit_status != 0) {
+        GTEST_SKIP() << "no ACLs on this file system: " << acl.err;
+    }
+    const fs::path probe = dir.path() / "probe";
+    ASSERT_EQ(testsupport::run_process({"touch", probe.string()}, dir.path()).exit_status, 0);
+    const ProcessResult r = run_in(dir.path(), {"2048", "65535"});
+    EXPECT_EQ(r.exit_status, 0);
+    struct stat want = {};
+    struct stat got = {};
+    ASSERT_EQ(stat(probe.c_str(), &want), 0);
+    ASSERT_EQ(stat((dir.path() / "logarithm.txt").c_str(), &got), 0);
+    EXPECT_EQ(want.st_mode & 07777, 0664U) << "the default ACL, not the umask";
+    EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
+    EXPECT_EQ(access_acl(dir.path() / "logarithm.txt"), access_acl(probe));
+}
+
+// A file system that keeps no modes: fchmod fails there, and the earlier
+// file's mode can't be handed on. The run still puts its table in place.
+TEST(RootOnlyNoModes, TheTableIsStillWritten) {
+    if (!is_root()) {
+        GTEST_SKIP() << "needs root: FUSE mounts need /dev/fuse";
+    }
+    if (!testsupport::on_path("bindfs")) {
+        GTEST_SKIP() << "bindfs is not installed";
+    }
+    ScratchDir backing;
+    ScratchDir mount_point;
+    testsupport::write_file(backing.path() / "logarithm.txt", kEarlier);
+    ASSERT_EQ(chmod((backing.path() / "logarithm.txt").c_str(), 0640), 0);
+    const ProcessResult mounted = testsupport::run_process(
+        {"bindfs", "--chmod-deny", backing.path().string(), mount_point.path().string()}, backing.path());
+    if (mounted.exit_status != 0) {
+        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << mounted.err;
+    }
+    const ProcessResult r = run_in(mount_point.path(), {"2048", "65535"});
+    testsupport::run_process({"umount", mount_point.path().string()}, backing.path());
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(testsupport::read_file(backing.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));
+    EXPECT_EQ(temp_files(backing.path()).size(), 0U);
+}
 
 }  // namespace
