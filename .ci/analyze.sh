@@ -19,7 +19,7 @@ tidy() {
 echo "clang-tidy: logtable/ model/ app/ fuzz/ tools/"
 # The Windows sources need the Windows headers; the MinGW build compiles
 # them with warnings as errors.
-tidy build/ci-clang logtable/src/*.cpp model/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$') tools/gas_to_avra/*.cpp tools/precise_constants/*.cpp tools/weighting_coefficients/*.cpp
+tidy build/ci-clang logtable/src/*.cpp model/src/*.cpp $(ls app/*.cpp | grep -v '_windows\.cpp$') tools/gas_to_avra/*.cpp tools/precise_constants/*.cpp tools/weighting_coefficients/*.cpp tools/error_certificate/*.cpp
 tidy build/fuzz fuzz/*.cpp
 
 # The shipped C (firmware/avr-gcc, and the example program of
@@ -70,8 +70,8 @@ echo "cppcheck: logtable/ model/ app/ fuzz/ tools/"
 cppcheck --std=c++17 --language=c++ --quiet \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppressions-list=.cppcheck-suppressions --error-exitcode=1 \
-  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated -I firmware/c -I tools/gas_to_avra -I tools/precise_constants -I tools/weighting_coefficients \
-  logtable model app fuzz tools/gas_to_avra tools/precise_constants tools/weighting_coefficients
+  -I logtable/include -I model/include -I app -I build/ci-clang/model/generated -I firmware/c -I tools/gas_to_avra -I tools/precise_constants -I tools/weighting_coefficients -I tools/error_certificate \
+  logtable model app fuzz tools/gas_to_avra tools/precise_constants tools/weighting_coefficients tools/error_certificate
 echo "cppcheck: firmware/avr-gcc/ examples/avr-gcc/ (C, AVR int sizes)"
 # The example program reads the ATmega328P's ADC and USART 0: that part only.
 for part in __AVR_ATmega328P__ __AVR_ATtiny4313__; do
