@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bindfs_mount.hpp"
 #include "concurrent_runs.hpp"
 #include "program_runs.hpp"
 
@@ -81,17 +82,16 @@ TEST(RootOnlyLockNotSeen, ARunThroughBindfsAndOneInTheDirectory) {
     if (!is_root()) {
         GTEST_SKIP() << "needs root: FUSE mounts need /dev/fuse";
     }
-    if (!testsupport::on_path("bindfs") || !testsupport::on_path("strace")) {
-        GTEST_SKIP() << "bindfs or strace is not installed";
+    if (!testsupport::on_path("strace")) {
+        GTEST_SKIP() << "strace is not installed";
     }
     ScratchDir backing;
     ScratchDir mount_point;
     const fs::path out = backing.path() / "logarithm.txt";
     testsupport::write_file(out, kEarlier);
-    const ProcessResult mounted =
-        testsupport::run_process({"bindfs", backing.path().string(), mount_point.path().string()}, backing.path());
-    if (mounted.exit_status != 0) {
-        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << mounted.err;
+    testsupport::BindfsMount mount(backing.path(), mount_point.path());
+    if (!mount.why_not().empty()) {
+        GTEST_SKIP() << mount.why_not();
     }
     ProcessResult first;
     std::string after_first;
@@ -107,7 +107,7 @@ TEST(RootOnlyLockNotSeen, ARunThroughBindfsAndOneInTheDirectory) {
     const ProcessResult second = testsupport::run_process(
         strace_injecting({"fsync:delay_enter=2000000:when=1"}, {LOGTABLE_EXE, "65535", "1280"}), backing.path());
     run.join();
-    testsupport::run_process({"umount", mount_point.path().string()}, backing.path());
+    mount.unmount();
     if (first.exit_status == 0) {
         EXPECT_TRUE(after_first == fixture("logarithm_2048_65535.txt"))
             << "the first run said \"All done ...\" over " << after_first.size() << " bytes of another table";

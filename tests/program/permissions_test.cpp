@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bindfs_mount.hpp"
 #include "program_runs.hpp"
 
 namespace {
@@ -283,20 +284,16 @@ TEST(RootOnlyNoModes, TheTableIsStillWritten) {
     if (!is_root()) {
         GTEST_SKIP() << "needs root: FUSE mounts need /dev/fuse";
     }
-    if (!testsupport::on_path("bindfs")) {
-        GTEST_SKIP() << "bindfs is not installed";
-    }
     ScratchDir backing;
     ScratchDir mount_point;
     testsupport::write_file(backing.path() / "logarithm.txt", kEarlier);
     ASSERT_EQ(chmod((backing.path() / "logarithm.txt").c_str(), 0640), 0);
-    const ProcessResult mounted = testsupport::run_process(
-        {"bindfs", "--chmod-deny", backing.path().string(), mount_point.path().string()}, backing.path());
-    if (mounted.exit_status != 0) {
-        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << mounted.err;
+    testsupport::BindfsMount mount(backing.path(), mount_point.path(), {"--chmod-deny"});
+    if (!mount.why_not().empty()) {
+        GTEST_SKIP() << mount.why_not();
     }
     const ProcessResult r = run_in(mount_point.path(), {"2048", "65535"});
-    testsupport::run_process({"umount", mount_point.path().string()}, backing.path());
+    mount.unmount();
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, kDone);
     EXPECT_EQ(testsupport::read_file(backing.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));

@@ -6,16 +6,12 @@
 // failure to create, found at once.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bindfs_mount.hpp"
 #include "program_runs.hpp"
 
 namespace {
@@ -34,9 +30,6 @@ TEST_P(RootOnlyStalledMount, IsNotEntered) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root: mount --bind, and FUSE mounts need /dev/fuse";
     }
-    if (!testsupport::on_path("bindfs")) {
-        GTEST_SKIP() << "bindfs is not installed";
-    }
     const MountCase& c = GetParam();
     ScratchDir dir;
     ScratchDir source;
@@ -44,38 +37,21 @@ TEST_P(RootOnlyStalledMount, IsNotEntered) {
     testsupport::write_file(source.path() / "file", "partial");
     const fs::path mount_point = dir.path() / c.mounted_on;
     testsupport::write_file(mount_point, "partial");
-    // The server runs in the foreground as this test's own child, and
-    // keeps no attributes cached: every look asks it.
-    testsupport::BackgroundProcess server(
-        {"bindfs", "-f", "-o", "attr_timeout=0,entry_timeout=0", source.path().string(), fuse.path().string()},
-        dir.path());
-    struct stat outside {};
-    ASSERT_EQ(stat(dir.path().c_str(), &outside), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    struct stat inside {};
-    while ((stat(fuse.path().c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // No attributes cached: every look asks the server.
+    testsupport::BindfsMount mount(source.path(), fuse.path(), {"-o", "attr_timeout=0,entry_timeout=0"});
+    if (!mount.why_not().empty()) {
+        GTEST_SKIP() << mount.why_not();
     }
-    if (inside.st_dev == outside.st_dev) {
-        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << server.wait().err;
-    }
-    // Lazily: a run killed in the stalled file system may still hold it.
-    const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
-    if (testsupport::run_process({"mount", "--bind", (fuse.path() / "file").string(), mount_point.string()}, dir.path())
-            .exit_status != 0) {
-        unmount();
+    if (!mount.bind_over(fuse.path() / "file", mount_point)) {
         GTEST_SKIP() << "a file could not be bind-mounted here";
     }
-    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(mount.stall());
     std::vector<std::string> args = {LOGTABLE_EXE, "2048", "65535"};
     if (c.without != nullptr) {
         args.insert(args.begin(), {WITHOUT_OPENAT2_EXE, c.without});
     }
     const ProcessResult r = testsupport::run_process(args, dir.path(), {}, 20);
-    kill(server.pid(), SIGCONT);
-    testsupport::run_process({"umount", "-l", mount_point.string()}, dir.path());
-    unmount();
+    mount.unmount();
     ASSERT_FALSE(r.timed_out) << "the run waited on the stopped file system";
     ASSERT_NE(r.exit_status, 126) << r.err;
     if (std::string(c.mounted_on) == "logarithm.txt") {
@@ -103,41 +79,22 @@ TEST(RootOnlyStalledMountOnALeftover, IsNotEntered) {
     if (!is_root()) {
         GTEST_SKIP() << "needs root: mount --bind, and FUSE mounts need /dev/fuse";
     }
-    if (!testsupport::on_path("bindfs")) {
-        GTEST_SKIP() << "bindfs is not installed";
-    }
     ScratchDir dir;
     ScratchDir source;
     ScratchDir fuse;
     testsupport::write_file(source.path() / "file", "partial");
     const fs::path leftover = dir.path() / ".logarithm.txt.0123456789abcdef";
     testsupport::write_file(leftover, "partial");
-    // The server runs in the foreground as this test's own child, so its
-    // pid is known without looking for it among other processes.
-    testsupport::BackgroundProcess server({"bindfs", "-f", source.path().string(), fuse.path().string()}, dir.path());
-    struct stat outside {};
-    ASSERT_EQ(stat(dir.path().c_str(), &outside), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    struct stat inside {};
-    while ((stat(fuse.path().c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::BindfsMount mount(source.path(), fuse.path());
+    if (!mount.why_not().empty()) {
+        GTEST_SKIP() << mount.why_not();
     }
-    if (inside.st_dev == outside.st_dev) {
-        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << server.wait().err;
-    }
-    // Lazily: a run killed in the stalled file system may still hold it.
-    const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
-    if (testsupport::run_process({"mount", "--bind", (fuse.path() / "file").string(), leftover.string()}, dir.path())
-            .exit_status != 0) {
-        unmount();
+    if (!mount.bind_over(fuse.path() / "file", leftover)) {
         GTEST_SKIP() << "a file could not be bind-mounted here";
     }
-    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(mount.stall());
     const ProcessResult r = testsupport::run_process({LOGTABLE_EXE, "2048", "65535"}, dir.path(), {}, 20);
-    kill(server.pid(), SIGCONT);
-    testsupport::run_process({"umount", "-l", leftover.string()}, dir.path());
-    unmount();
+    mount.unmount();
     EXPECT_FALSE(r.timed_out) << "the run waited on the stopped file system";
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(testsupport::read_file(dir.path() / "logarithm.txt"), fixture("logarithm_2048_65535.txt"));

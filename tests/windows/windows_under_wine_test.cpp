@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bindfs_mount.hpp"
 #include "process.hpp"
 #include "wine_runs.hpp"
 
@@ -154,37 +155,21 @@ TEST_P(RootOnlyWindowsStalledMount, HoldsTheRunUntilItAnswers) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root: mount --bind, and FUSE mounts need /dev/fuse";
     }
-    if (!testsupport::on_path("bindfs")) {
-        GTEST_SKIP() << "bindfs is not installed";
-    }
     ScratchDir dir;
     ScratchDir source;
     ScratchDir fuse;
     testsupport::write_file(source.path() / "file", "partial");
     const fs::path name = dir.path() / GetParam().mounted_on;
     testsupport::write_file(name, "partial");
-    testsupport::BackgroundProcess server(
-        {"bindfs", "-f", "-o", "attr_timeout=0,entry_timeout=0", source.path().string(), fuse.path().string()},
-        dir.path());
-    struct stat outside {};
-    ASSERT_EQ(stat(dir.path().c_str(), &outside), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    struct stat inside {};
-    while ((stat(fuse.path().c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::BindfsMount mount(source.path(), fuse.path(), {"-o", "attr_timeout=0,entry_timeout=0"});
+    if (!mount.why_not().empty()) {
+        GTEST_SKIP() << mount.why_not();
     }
-    if (inside.st_dev == outside.st_dev) {
-        GTEST_SKIP() << "bindfs could not mount (no FUSE here?): " << server.wait().err;
-    }
-    const auto unmount = [&] { testsupport::run_process({"umount", "-l", fuse.path().string()}, dir.path()); };
-    if (testsupport::run_process({"mount", "--bind", (fuse.path() / "file").string(), name.string()}, dir.path())
-            .exit_status != 0) {
-        unmount();
+    if (!mount.bind_over(fuse.path() / "file", name)) {
         GTEST_SKIP() << "a file could not be bind-mounted here";
     }
     start_wine_server(LOGTABLE_WINE_PREFIX);
-    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(mount.stall());
     ProcessResult r;
     std::atomic<bool> ended{false};
     std::thread run([&] {
@@ -194,10 +179,9 @@ TEST_P(RootOnlyWindowsStalledMount, HoldsTheRunUntilItAnswers) {
     // Whatever the time, the run can't end while the server is stopped.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const bool ended_meanwhile = ended;
-    kill(server.pid(), SIGCONT);
+    mount.resume();
     run.join();
-    testsupport::run_process({"umount", "-l", name.string()}, dir.path());
-    unmount();
+    mount.unmount();
     EXPECT_FALSE(ended_meanwhile) << "the run ended while the file system was stalled";
     EXPECT_EQ(r.exit_status, GetParam().status) << r.out << r.err;
     EXPECT_EQ(testsupport::read_file(name), "partial");
