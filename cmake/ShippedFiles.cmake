@@ -25,7 +25,8 @@ set(LOGTABLE_FIRMWARE_avr-gcc
   meter_weighting.c meter_weighting.h meter_weighting_rates.h meter_weighting_step.S meter_weighting_step.h
   meter_leq.c meter_leq.h meter_range.h meter_sound_level.c meter_sound_level.h meter_calibration.h
   stop_after_sending.h
-  log10inverse.S log10inverse.h log10sum.S log10sum.h log10gain.c log10gain.h)
+  log10inverse.S log10inverse.h log10sum.S log10sum.h log10gain.c log10gain.h
+  meter_agc.c meter_agc.h)
 set(LOGTABLE_FIRMWARE_c
   log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c
   log10sum.c log10sum.h log10sum_of.h log10inverse.c log10inverse.h log10inverse_of.h)
