@@ -28,13 +28,16 @@ static int16_t held(int32_t gain, int16_t most)
     if (gain > most) {
         return most;
     }
-    return gain < METER_AGC_LEAST ? (int16_t)METER_AGC_LEAST : (int16_t)gain;
+    if (gain < METER_AGC_LEAST) {
+        return METER_AGC_LEAST;
+    }
+    return (int16_t)gain;
 }
 
 void meter_agc_init(struct meter_agc *agc, const struct meter_agc_settings *settings, int16_t gain)
 {
     agc->target = settings->target;
-    agc->max_gain = held(settings->max_gain, 48 * 256);
+    agc->max_gain = held(settings->max_gain, METER_AGC_MOST);
     agc->squelch = settings->squelch;
     agc->ticks = settings->ticks == 0 ? 1U : settings->ticks;
     agc->attack = slope_of(settings->attack, agc->ticks);

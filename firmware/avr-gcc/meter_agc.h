@@ -25,15 +25,17 @@
 extern "C" {
 #endif
 
-/* The least gain, -96 dB: log10gain's least gain is one unit of Q8.16. */
-#define METER_AGC_LEAST (-96 * 256)
+/* The least gain, -96 dB (log10gain's least is one unit of Q8.16), and
+ * the most, +48 dB, in 8.8 dB. */
+#define METER_AGC_LEAST (-24576)
+#define METER_AGC_MOST 12288
 
 /* A rate of dB per second in 1/256 dB per second: 20 dB/s is 20 * 256. */
 #define METER_AGC_DB_PER_SECOND(db) ((uint32_t)((db) * 256.0 + 0.5))
 
 struct meter_agc_settings {
     int16_t target;    /* 8.8 dB: the level the gain brings the input to */
-    int16_t max_gain;  /* 8.8 dB, from METER_AGC_LEAST to +48 dB */
+    int16_t max_gain;  /* 8.8 dB, held within METER_AGC_LEAST and METER_AGC_MOST */
     int16_t squelch;   /* 8.8 dB: below it the gain does not rise */
     uint32_t attack;   /* 1/256 dB a second, at which the gain falls */
     uint32_t release;  /* 1/256 dB a second, at which the gain rises */
