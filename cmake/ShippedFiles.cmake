@@ -23,7 +23,7 @@ set(LOGTABLE_FIRMWARE_avr-gcc
   log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
   meter_bar.c meter_bar.h meter_offset.h meter_peak.c meter_peak.h meter_rms.c meter_rms.h meter_rms_step.S meter_rms_step.h meter_rms_tc.c meter_rms_tc.h meter_rms_tc_step.S meter_smooth.c meter_smooth.h meter_snapshot.S meter_snapshot.h meter_vu.c meter_vu.h
   meter_weighting.c meter_weighting.h meter_weighting_rates.h meter_weighting_step.S meter_weighting_step.h
-  meter_leq.c meter_leq.h meter_range.h meter_sound_level.c meter_sound_level.h meter_calibration.h
+  meter_leq.c meter_leq.h meter_range.h meter_sound_level.c meter_sound_level.h meter_time_weighting_step.S meter_calibration.h
   stop_after_sending.h
   log10inverse.S log10inverse.h log10sum.S log10sum.h log10gain.c log10gain.h
   meter_agc.c meter_agc.h)

@@ -18,12 +18,13 @@
  * The mean squares are kept in eighths of a unit of the weighted samples'
  * squares; meter_sound_level_a and _c give the levels of the formulae
  * (8.8 dB against db0 of logarithm.h). Build meter_sound_level.c with the
- * program, with meter_weighting.c, meter_weighting_step.S, meter_leq.c
- * and log10power.S.
+ * program, with meter_weighting.c, meter_weighting_step.S,
+ * meter_time_weighting_step.S, meter_leq.c and log10power.S.
  */
 #ifndef METER_SOUND_LEVEL_H
 #define METER_SOUND_LEVEL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "meter_leq.h"
@@ -77,6 +78,14 @@ void meter_sound_level_update(struct meter_sound_level *meter, int16_t sample);
 /* A new period for the ranges, the peak and the equivalent level. */
 void meter_sound_level_restart(struct meter_sound_level *meter);
 
+/* One block's mean square in eighths into a time weighting, which gives
+ * its new mean square in eighths: meter_time_weighting_update in C,
+ * meter_time_weighting_step in assembler (meter_time_weighting_step.S),
+ * the same state in a fraction of the cycles on the parts with the
+ * multiplier and a jump to the C on the others. */
+uint32_t meter_time_weighting_update(struct meter_time_weighting *t, uint32_t eighths);
+uint32_t meter_time_weighting_step(struct meter_time_weighting *t, uint32_t eighths);
+
 /* A time weighting's mean square, in eighths of a unit. */
 static inline uint32_t meter_sound_level_mean_square(const struct meter_time_weighting *t)
 {
@@ -93,5 +102,18 @@ int16_t meter_sound_level_leq(const struct meter_sound_level *meter);
 #ifdef __cplusplus
 }
 #endif
+
+/* meter_time_weighting_step reads the mean square at offset 0, the
+ * coefficient at 8 and the shift at 10. */
+#ifdef __cplusplus
+#define METER_TIME_WEIGHTING_ASSERT static_assert
+#else
+#define METER_TIME_WEIGHTING_ASSERT _Static_assert
+#endif
+METER_TIME_WEIGHTING_ASSERT(offsetof(struct meter_time_weighting, mean_square) == 0 &&
+                                offsetof(struct meter_time_weighting, coefficient) == 8 &&
+                                offsetof(struct meter_time_weighting, shift) == 10,
+                            "meter_time_weighting_step: the layout of struct meter_time_weighting");
+#undef METER_TIME_WEIGHTING_ASSERT
 
 #endif /* METER_SOUND_LEVEL_H */

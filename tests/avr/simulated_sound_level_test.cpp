@@ -12,8 +12,9 @@
 // within 0.5 dB of the exponential's; and the burst's maxima less the
 // steady tone's level are the standard's responses to a 200 ms burst,
 // -1.0 dB for F and -7.4 dB for S, within the class 1 tolerance. The
-// cycles of the update, and of the weighting and one mean square, are
-// the figures of firmware/avr-gcc/README.md.
+// cycles of the update (the weighting, the squares and their time
+// weightings, the ranges and LAeq, for every sample) are the figures of
+// firmware/avr-gcc/README.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,7 +113,8 @@ TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
         "atmega328p",
         {std::string(AVR_TEST_DIR) + "/meter_sound_level_test.c", firmware + "/meter_sound_level.c",
-         firmware + "/meter_weighting.c", firmware + "/meter_weighting_step.S", firmware + "/meter_leq.c",
+         firmware + "/meter_weighting.c", firmware + "/meter_weighting_step.S", firmware + "/meter_time_weighting_step.S",
+         firmware + "/meter_leq.c",
          firmware + "/log10power.S"},
         dir, {list, times, avrtest::tone_table_define(), "SOUND_LEVEL_COEFFICIENTS=METER_WEIGHTING_16000"}));
     std::vector<std::string> lines;

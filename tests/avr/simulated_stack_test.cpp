@@ -47,7 +47,8 @@ const std::vector<Group> groups{
     {"Weighting", 3, {"meter_weighting.c"}, {"meter_weighting_update"}},
     {"SoundLevel",
      4,
-     {"meter_sound_level.c", "meter_weighting.c", "meter_weighting_step.S", "meter_leq.c", "log10power.S"},
+     {"meter_sound_level.c", "meter_weighting.c", "meter_weighting_step.S", "meter_time_weighting_step.S", "meter_leq.c",
+      "log10power.S"},
      {"meter_sound_level_update"}},
 };
 
