@@ -5,7 +5,7 @@
 # of its local labels; it has an ATtiny form, NAME_tiny.asm.
 #   cmake --build BUILD --target avra-routines   rewrites them from the .S
 # The test avra_routines_match_their_source fails while one differs.
-set(LOGTABLE_AVRA_ROUTINES log10lookup lk_ log10precise lp_ log10power pw_ log10inverse li_ log10sum ls_)
+set(LOGTABLE_AVRA_ROUTINES log10lookup lk_ log10precise lp_ log10power pw_ log10inverse li_ log10sum ls_ log10diff ld_)
 
 set(commands)
 set(sources)

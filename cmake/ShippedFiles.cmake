@@ -18,18 +18,18 @@ set(LOGTABLE_FIRMWARE_FOLDERS avr avr-gcc c arduino)
 set(LOGTABLE_FIRMWARE_avr
   log10lookup.asm log10lookup_tiny.asm log10precise.asm log10precise_tiny.asm log10power.asm log10power_tiny.asm
   log10text.asm
-  log10inverse.asm log10inverse_tiny.asm log10sum.asm log10sum_tiny.asm)
+  log10inverse.asm log10inverse_tiny.asm log10sum.asm log10sum_tiny.asm log10diff.asm log10diff_tiny.asm)
 set(LOGTABLE_FIRMWARE_avr-gcc
   log10lookup.S log10lookup.h log10precise.S log10precise.h log10power.S log10power.h log10text.c log10text.h
   meter_bar.c meter_bar.h meter_offset.h meter_peak.c meter_peak.h meter_rms.c meter_rms.h meter_rms_step.S meter_rms_step.h meter_rms_tc.c meter_rms_tc.h meter_rms_tc_step.S meter_smooth.c meter_smooth.h meter_snapshot.S meter_snapshot.h meter_vu.c meter_vu.h
   meter_weighting.c meter_weighting.h meter_weighting_rates.h meter_weighting_step.S meter_weighting_step.h
   meter_leq.c meter_leq.h meter_range.h meter_sound_level.c meter_sound_level.h meter_time_weighting_step.S meter_calibration.h
   stop_after_sending.h
-  log10inverse.S log10inverse.h log10sum.S log10sum.h log10gain.c log10gain.h
+  log10inverse.S log10inverse.h log10sum.S log10sum.h log10diff.S log10diff.h log10gain.c log10gain.h
   meter_agc.c meter_agc.h)
 set(LOGTABLE_FIRMWARE_c
   log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c
-  log10sum.c log10sum.h log10sum_of.h log10inverse.c log10inverse.h log10inverse_of.h)
+  log10sum.c log10sum.h log10sum_of.h log10diff.c log10diff.h log10diff_of.h log10inverse.c log10inverse.h log10inverse_of.h)
 set(LOGTABLE_FIRMWARE_arduino Makefile)
 
 # The example programs, by folder of examples/, installed in

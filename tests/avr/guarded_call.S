@@ -3,7 +3,8 @@
  * held to the routine's promise as the avra test program holds it
  * (lookup_test.inc): see guarded_call.h. The routine is log10lookup,
  * log10precise with -D LT_PRECISE, log10power with -D LT_POWER,
- * log10inverse with -D LT_INVERSE, log10sum with -D LT_SUM,
+ * log10inverse with -D LT_INVERSE, log10sum with -D LT_SUM, log10diff
+ * with -D LT_DIFF,
  * meter_rms_step with -D LT_RMS_STEP, meter_rms_tc_step with
  * -D LT_RMS_TC_STEP. */
 #include <avr/io.h>
@@ -20,6 +21,8 @@
 #define LT_ROUTINE meter_rms_tc_step
 #elif defined(LT_SUM)
 #define LT_ROUTINE log10sum
+#elif defined(LT_DIFF)
+#define LT_ROUTINE log10diff
 #elif defined(LT_POWER)
 #define LT_ROUTINE log10power
 #elif defined(LT_PRECISE)

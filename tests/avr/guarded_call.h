@@ -28,8 +28,8 @@
  * own arguments), called with rcall between two reads of TCNT1L. */
 #if defined(LT_RMS_STEP) || defined(LT_RMS_TC_STEP)
 void guarded_call(void *rms, int16_t sample);
-#elif defined(LT_POWER) || defined(LT_SUM)
-int16_t guarded_call(uint32_t p); /* log10sum: a in the high half, b in the low one */
+#elif defined(LT_POWER) || defined(LT_SUM) || defined(LT_DIFF)
+int16_t guarded_call(uint32_t p); /* log10sum, log10diff: a in the high half, b in the low one */
 #else
 int16_t guarded_call(uint16_t x);
 #endif

@@ -62,8 +62,10 @@ TEST_P(SameProgram, FromAvraAndFromAvrGcc) {
     }
     for (const Form& form : forms) {
         SCOPED_TRACE(form.device);
-        // log10sum reads no table of the file, and its .S includes no header.
-        const std::string tables = c.routine == "log10sum" ? "" : ".include \"logarithm.txt\"\n";
+        // log10sum and log10diff read no table of the file, and their .S
+        // include no header.
+        const bool own_tables = c.routine == "log10sum" || c.routine == "log10diff";
+        const std::string tables = own_tables ? "" : ".include \"logarithm.txt\"\n";
         testsupport::write_file(dir.path() / "program.asm", std::string(".device ") + form.device + "\n" + tables +
                                                                  ".include \"" + c.routine + form.suffix + ".asm\"\n");
         const auto assembled = run_process({"avra", "-I", AVRA_ROUTINES_DIR, "-o", "avra.hex", "-e", "avra.eep.hex",
@@ -105,6 +107,8 @@ std::vector<Case> cases() {
             all.push_back({routine, pair[0], pair[1]});
         }
     }
+    // The same whatever the pair: it reads only its own tables.
+    all.push_back({"log10diff", 32768, 65535});
     return all;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes the tables of the routines that carry their own
-// (firmware/avr-gcc/log10inverse.S, log10sum.S and log10gain.c), worked out in double
+// (firmware/avr-gcc/log10inverse.S, log10sum.S, log10diff.S and log10gain.c), worked out in double
 // precision by their host models, between the source's lines "The tables:
 // begin" and "The tables: end"; without a file, it prints them.
 //   routine_tables [firmware/avr-gcc/log10inverse.S ...]
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "logtable/inverse.hpp"
+#include "logtable/level_difference.hpp"
 #include "logtable/level_sum.hpp"
 
 namespace {
@@ -24,6 +25,12 @@ std::string tables_for(const std::string& path) {
     }
     if (ends_with("c/log10sum.c")) {
         return logtable::sum_table_c_source(logtable::sum_table());
+    }
+    if (ends_with("c/log10diff.c")) {
+        return logtable::difference_table_c_source(logtable::difference_tables());
+    }
+    if (ends_with("log10diff.S")) {
+        return logtable::difference_table_source(logtable::difference_tables());
     }
     if (ends_with("log10sum.S")) {
         return logtable::sum_table_source(logtable::sum_table());

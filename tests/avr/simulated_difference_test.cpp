@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// log10diff on simulated parts, built by avr-gcc (SameProgram shows the
+// avra forms to be the same bytes): a above b by every difference from 0
+// to 65535 (difference_test.c), pairs in the wrong order, silence and the
+// bottom, against the host model, every call's cycles against the count
+// for its way, the README's cycles, and the flash of each form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logtable/level_difference.hpp"
+#include "process.hpp"
+#include "readme_figures.hpp"
+#include "simulated_program.hpp"
+#include "simulation.hpp"
+#include "table_tests.hpp"
+
+namespace {
+
+using namespace avrtest;
+
+const char* difference_file(const Chip& chip) { return chip.multiplier ? "log10diff.asm" : "log10diff_tiny.asm"; }
+
+struct DifferenceLine {
+    int a;
+    int b;
+    int difference;
+    int cycles;
+};
+
+int signed16(int v) { return v >= 0x8000 ? v - 0x10000 : v; }
+
+// "AAAA BBBB SSSS CC" lines; the KEPT and END lines as parse_uart reads them.
+std::vector<DifferenceLine> difference_lines(const std::vector<std::string>& lines) {
+    std::vector<DifferenceLine> out;
+    for (const std::string& line : lines) {
+        if (line.size() == 17 && line[4] == ' ' && line[9] == ' ' && line[14] == ' ') {
+            const int a = hex_field(line, 0, 4);
+            const int b = hex_field(line, 5, 4);
+            const int s = hex_field(line, 10, 4);
+            const int c = hex_field(line, 15, 2);
+            if (a >= 0 && b >= 0 && s >= 0 && c >= 0) {
+                out.push_back({signed16(a), signed16(b), signed16(s), c});
+            }
+        }
+    }
+    return out;
+}
+
+// The ways through the routine, by the pair.
+enum class Way { below, equal, silence, far, near, read };
+
+Way way_of(int a, int b) {
+    const int d = a - b;
+    if (d < 0) {
+        return Way::below;
+    }
+    if (d == 0) {
+        return Way::equal;
+    }
+    if (b == -32768) {
+        return Way::silence;
+    }
+    if (d >= logtable::difference_end) {
+        return Way::far;
+    }
+    return d < 128 ? Way::near : Way::read;
+}
+
+// The cycles of a call from the instruction timings, rcall and ret
+// included: the way out where a is not above b, b is silence or d reaches
+// the end of the table; the table of G below d = 128; else the segment,
+// the entries and the two multiplies (with mul; without, 6 cycles for
+// each of the n shifts of t, m = 2^n, and 7 for each of the 8 bits of f);
+// 3 more where the difference falls below -32768.
+int difference_cycles(const Chip& chip, const logtable::DifferenceTables& tables, int a, int b) {
+    // G(d) from the model where no bottom is near: a less it below -32768
+    // takes the overflow's way.
+    const int d = a - b;
+    const int gap = d > 0 && d < 65535 ? 32767 - logtable::log10diff(tables, 32767, static_cast<std::int16_t>(32767 - d)) : 0;
+    const int below_bottom = a - gap < -32768 ? 3 : 0;
+    switch (way_of(a, b)) {
+    case Way::below:
+        return 14;
+    case Way::equal:
+        return 15;
+    case Way::silence:
+        return 17;
+    case Way::far:
+        return 19;
+    case Way::near:
+        return 39 + below_bottom;
+    case Way::read:
+        break;
+    }
+    if (chip.multiplier) {
+        return 67 + below_bottom;
+    }
+    const int m = tables.segments[static_cast<std::size_t>((d >> 7) - 1)] & 255;
+    int n = 0;
+    while ((1 << n) < m) {
+        ++n;
+    }
+    return 122 + 6 * n + below_bottom;
+}
+
+// The cell of firmware/avr/README.md's log10diff cost table for a part.
+std::vector<double> readme_difference_cell(const Chip& chip, const std::string& label) {
+    const std::string text = avrtest::readme("firmware/avr/README.md");
+    const std::vector<std::string> head = avrtest::table_row(text, "log10diff cost", "");
+    const std::vector<std::string> row = avrtest::table_row(text, "log10diff cost", label);
+    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
+        if (head[c].rfind(chip.name, 0) == 0) {
+            return avrtest::numbers_in(row[c]);
+        }
+    }
+    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
+    return {};
+}
+
+class SimulatedDifference : public testing::TestWithParam<Target> {};
+
+TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
+    const Target& target = GetParam();
+    if (!tools_present(target)) {
+        GTEST_SKIP() << skip_message(target);
+    }
+    const std::string tests = AVR_TEST_DIR;
+    const Program program{
+        nullptr,
+        {tests + "/difference_test.c", tests + "/guarded_call.S", std::string(AVR_GCC_FIRMWARE_DIR) + "/log10diff.S"},
+        difference_file(target.chip)};
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(
+        build_and_simulate(target, testsupport::params_of(32768, 65535), program, {"LT_DIFF"}, lines));
+    const Received received = parse_uart(lines);
+    const std::vector<DifferenceLine> differences = difference_lines(lines);
+    ASSERT_EQ(received.announced, 65536 + 48) << lines.size() << " lines";
+    ASSERT_EQ(differences.size(), static_cast<std::size_t>(received.announced));
+    expect_promise_kept(received.kept, received.changed, received.announced);
+    const auto tables = logtable::difference_tables();
+    int wrong = 0;
+    int wrong_cycles = 0;
+    std::vector<bool> difference_seen(65536);
+    for (const DifferenceLine& s : differences) {
+        const int expected =
+            logtable::log10diff(tables, static_cast<std::int16_t>(s.a), static_cast<std::int16_t>(s.b));
+        if (s.difference != expected && ++wrong <= 10) {
+            ADD_FAILURE() << s.a << " less " << s.b << ": routine " << s.difference << ", host " << expected;
+        }
+        const int cycles = difference_cycles(target.chip, tables, s.a, s.b);
+        if (s.cycles != cycles && ++wrong_cycles <= 10) {
+            ADD_FAILURE() << s.a << " less " << s.b << ": " << s.cycles << " cycles, counted " << cycles;
+        }
+        if (s.a >= s.b) {
+            difference_seen[static_cast<std::size_t>(s.a - s.b)] = true;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "differences that are not the host model's";
+    EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
+    EXPECT_EQ(std::count(difference_seen.begin(), difference_seen.end(), true), 65536) << "differences tried";
+
+    // The README's cycles, the fewest and most of the calls, by way: the
+    // table read (d from 128 to 0x2500), the table of G below 128, and the
+    // ways out.
+    int fewest[3] = {1000, 1000, 1000};
+    int most[3] = {0, 0, 0};
+    for (const DifferenceLine& s : differences) {
+        const Way way = way_of(s.a, s.b);
+        const int row = way == Way::read ? 0 : way == Way::near ? 1 : 2;
+        fewest[row] = std::min(fewest[row], s.cycles);
+        most[row] = std::max(most[row], s.cycles);
+    }
+    const char* rows[3] = {"cycles, d from 128 to 0x2500", "cycles, d below 128", "cycles, the ways out"};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(readme_difference_cell(target.chip, rows[row]),
+                  (std::vector<double>{static_cast<double>(fewest[row]), static_cast<double>(most[row])}))
+            << rows[row];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SimulatedDifference, testing::Values(targets[2], targets[3]), name_of_target);
+
+// The flash of each form, code and tables, as avra counts it.
+class DifferenceFlash : public testing::TestWithParam<Target> {};
+
+TEST_P(DifferenceFlash, IsTheReadmesFigure) {
+    const Target& target = GetParam();
+    if (!avra_and_simavr_present()) {
+        GTEST_SKIP() << "avra is not installed";
+    }
+    const testsupport::ScratchDir dir;
+    const std::string head = std::string(".device ") + target.chip.name + "\n.cseg\n.org 0\n";
+    testsupport::write_file(dir.path() / "routine.asm",
+                            head + ".include \"" + difference_file(target.chip) + "\"\n");
+    const auto routine = avrtest::run_avra("routine.asm", dir);
+    ASSERT_EQ(routine.exit_status, 0) << avrtest::describe(routine);
+    const long words = avrtest::code_words(routine.out + routine.err);
+    const auto tables = logtable::difference_tables();
+    const long table_words = static_cast<long>(tables.direct.size() + tables.segments.size() + tables.entries.size());
+    EXPECT_EQ(readme_difference_cell(target.chip, "flash"),
+              (std::vector<double>{static_cast<double>(words), static_cast<double>(words - table_words),
+                                   static_cast<double>(table_words)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, DifferenceFlash, testing::Values(targets[2], targets[3]), name_of_target);
+
+}  // namespace
