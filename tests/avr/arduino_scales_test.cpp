@@ -28,6 +28,7 @@
 #include "logtable/meter.hpp"
 #include "logtable/precise.hpp"
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -123,24 +124,6 @@ struct Scale {
 
 void PrintTo(const Scale& scale, std::ostream* out) { *out << scale.name; }
 
-// The lines between the start marker and the next end marker, code fences
-// and blank lines left out.
-std::vector<std::string> marked_lines(const std::string& readme, const std::string& start, const std::string& end) {
-    std::vector<std::string> lines;
-    std::istringstream in(readme);
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == start) {
-            inside = true;
-        } else if (inside && line == end) {
-            break;
-        } else if (inside && !line.empty() && line.rfind("```", 0) != 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 std::string trimmed(const std::string& line) {
     const std::size_t first = line.find_first_not_of(' ');
     return first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') + 1 - first);
@@ -163,9 +146,10 @@ TEST_P(ArduinoScale, SketchPrintsTheReadmesLinesAndTheHostLevels) {
     }
     const std::string readme = testsupport::read_file(readme_path);
     const std::string name = scale.name;
-    const std::vector<std::string> shown =
-        marked_lines(readme, "<!-- scale output: " + name + " -->", "<!-- end scale output -->");
-    const std::vector<std::string> code = marked_lines(readme, "<!-- scale code: " + name + " -->", "<!-- end scale code -->");
+    const std::vector<std::string> shown = avrtest::marked_lines(
+        readme, "<!-- scale output: " + name + " -->", "<!-- end scale output -->", avrtest::BlankLines::left_out);
+    const std::vector<std::string> code = avrtest::marked_lines(
+        readme, "<!-- scale code: " + name + " -->", "<!-- end scale code -->", avrtest::BlankLines::left_out);
     ASSERT_FALSE(shown.empty()) << "no scale output " << name << " in the README";
     ASSERT_FALSE(code.empty()) << "no scale code " << name << " in the README";
 
@@ -222,11 +206,7 @@ TEST_P(ArduinoScale, SketchPrintsTheReadmesLinesAndTheHostLevels) {
     ASSERT_EQ(ran.exit_status, 0) << avrtest::describe(ran);
     const std::vector<std::string> sent = avrtest::uart_lines(ran.err);
 
-    std::vector<std::string> shown_sent;
-    for (const std::string& line : shown) {
-        shown_sent.push_back(line.size() > 1 && line.back() == '.' ? line.substr(0, line.size() - 1) : line);
-    }
-    EXPECT_EQ(sent, shown_sent) << "the lines that the README shows";
+    EXPECT_EQ(sent, avrtest::sent_as_shown(shown)) << "the lines that the README shows";
 
     const logtable::LookupTables tables = logtable::make_lookup_tables(*logtable::make_params(scale.db0, scale.dbmax));
     std::vector<long> heads;

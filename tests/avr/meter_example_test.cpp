@@ -72,25 +72,6 @@ void PrintTo(const MeterExample& example, std::ostream* out) { *out << example.n
 
 const std::string source_dir = LOGTABLE_SOURCE_DIR;
 
-// The lines between the start marker and the next end marker, code fences
-// left out.
-std::vector<std::string> marked_lines(const std::string& text, const std::string& start, const std::string& end) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (line == start) {
-            inside = true;
-        } else if (inside && line == end) {
-            break;
-        } else if (inside && line.rfind("```", 0) != 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -404,9 +385,10 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     }
     const std::string readme = testsupport::read_file(source_dir + "/" + example.readme);
     const std::string name = example.name;
-    const std::vector<std::string> script = marked_lines(readme, "<!-- meter: " + name + " -->", "<!-- end meter -->");
-    const std::vector<std::string> shown =
-        marked_lines(readme, "<!-- meter output: " + name + " -->", "<!-- end meter output -->");
+    const std::vector<std::string> script = avrtest::marked_lines(readme, "<!-- meter: " + name + " -->",
+                                                                  "<!-- end meter -->", avrtest::BlankLines::kept);
+    const std::vector<std::string> shown = avrtest::marked_lines(
+        readme, "<!-- meter output: " + name + " -->", "<!-- end meter output -->", avrtest::BlankLines::kept);
     ASSERT_FALSE(script.empty()) << "no meter lines in " << example.readme;
     ASSERT_FALSE(shown.empty()) << "no meter output in " << example.readme;
     const std::optional<logtable::TableParams> named = pair_of(script);
@@ -430,11 +412,7 @@ TEST_P(MeterExampleRun, PrintsTheHostLevelsAsTheReadmeShows) {
     ASSERT_EQ(ran.exit_status, 0) << avrtest::describe(ran);
 
     const std::vector<std::string> sent = avrtest::uart_lines(ran.err);
-    std::vector<std::string> shown_sent;
-    for (const std::string& line : shown) {
-        shown_sent.push_back(line.size() > 1 && line.back() == '.' ? line.substr(0, line.size() - 1) : line);
-    }
-    EXPECT_EQ(sent, shown_sent) << "the lines that the README shows";
+    EXPECT_EQ(sent, avrtest::sent_as_shown(shown)) << "the lines that the README shows";
 
     const logtable::LookupTables tables = logtable::make_lookup_tables(*params);
     if (example.sends == Sends::meter) {

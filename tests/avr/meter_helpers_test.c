@@ -20,31 +20,8 @@
 #include "meter_sequences.h"
 #include "meter_smooth.h"
 #include "stop_after_sending.h"
+#include "timed_call.h"
 #include "usart_lines.h"
-
-/* Calls FUNCTION(r25:r24, r23:r22) with rcall between two reads of Timer
- * 1 (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
- * between the reads less the two lds before the call (4 cycles): from the
- * first cycle of the rcall to the end of the ret.
- * *result gets r25:r24. */
-#define TIMED_CALL(name, function)                                                                    \
-    static uint16_t name(void *object, int16_t argument, int16_t *result)                             \
-    {                                                                                                 \
-        register uint16_t r24 __asm__("r24") = (uint16_t)object;                                      \
-        register int16_t r22 __asm__("r22") = argument;                                               \
-        uint16_t start;                                                                               \
-        uint16_t end;                                                                                 \
-        __asm__ volatile("lds %A[start], %[low]\n\t"                                                  \
-                         "lds %B[start], %[high]\n\t"                                                 \
-                         "rcall " #function "\n\t"                                                    \
-                         "lds %A[end], %[low]\n\t"                                                    \
-                         "lds %B[end], %[high]"                                                       \
-                         : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)               \
-                         : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))        \
-                         : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");   \
-        *result = (int16_t)r24;                                                                       \
-        return (uint16_t)(end - start - 4);                                                           \
-    }
 
 /* meter_offset is inline; this gives it a call of the same shape as the
  * others, the offset behind the pointer. */
@@ -59,31 +36,12 @@ int16_t offset_by(const int16_t *offset, int16_t level)
 int16_t only_return(void *object, int16_t argument);
 __asm__(".global only_return\nonly_return:\n\tret");
 
-TIMED_CALL(timed_only_return, only_return)
-TIMED_CALL(timed_peak, meter_peak_update)
-TIMED_CALL(timed_offset, offset_by)
-TIMED_CALL(timed_smooth, meter_smooth_update)
-TIMED_CALL(timed_rms_update, meter_rms_update)
-TIMED_CALL(timed_rms_level, meter_rms_level)
-
-struct cycles {
-    uint16_t fewest;
-    uint16_t most;
-};
-
-static void count(struct cycles *c, uint16_t cycles)
-{
-    c->fewest = cycles < c->fewest ? cycles : c->fewest;
-    c->most = cycles > c->most ? cycles : c->most;
-}
-
-static void put_cycles(const struct cycles *c)
-{
-    put(' ');
-    put_hex(c->fewest, 4);
-    put(' ');
-    put_hex(c->most, 4);
-}
+TIMED_CALL(timed_only_return, "only_return")
+TIMED_CALL(timed_peak, "meter_peak_update")
+TIMED_CALL(timed_offset, "offset_by")
+TIMED_CALL(timed_smooth, "meter_smooth_update")
+TIMED_CALL(timed_rms_update, "meter_rms_update")
+TIMED_CALL(timed_rms_level, "meter_rms_level")
 
 static void run_case(uint8_t number)
 {
@@ -91,8 +49,8 @@ static void run_case(uint8_t number)
     struct meter_peak peak;
     struct meter_smooth smooth;
     struct meter_rms rms;
-    struct cycles update = {0xFFFF, 0};
-    struct cycles level = {0xFFFF, 0};
+    struct cycles update = NO_CYCLES;
+    struct cycles level = NO_CYCLES;
     struct meter_signal signal;
     meter_start(&signal, test.helper == METER_RMS ? meter_sample_sequence : meter_level_sequence);
     meter_peak_init(&peak, test.first, test.second);
@@ -133,8 +91,7 @@ static void run_case(uint8_t number)
 int main(void)
 {
     usart_start();
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+    count_cycles();
 
     for (uint8_t i = 0; i < METER_CASES; ++i) {
         run_case(i);

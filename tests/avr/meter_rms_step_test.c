@@ -17,66 +17,33 @@
 
 #include "meter_rms.h"
 #include "meter_rms_step.h"
-#include "guarded_call.h"
+#include "guarded_steps.h"
 #include "meter_sequences.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
-/* meter_rms_step(rms, sample) through the register guard (guarded_call.h):
- * its cycles from the first of the rcall to the end of the ret, and the
- * calls that broke the README's register promise counted in `broken`. */
-static uint8_t empty_ticks;
-static uint16_t broken;
-
-static uint16_t timed_step(struct meter_rms *rms, int16_t sample)
-{
-    guarded_call(rms, sample);
-    broken += call_failed != 0;
-    return (uint16_t)(call_ticks - empty_ticks);
-}
-
 int main(void)
 {
-    usart_start();
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
-    empty_ticks = guarded_empty_ticks();
+    guarded_steps_start();
 
     for (uint8_t shift = 0; shift < 32; ++shift) {
         struct meter_rms step;
         struct meter_rms reference;
         meter_rms_init(&step, shift);
         meter_rms_init(&reference, shift);
-        uint16_t fewest = 0xFFFF;
-        uint16_t most = 0;
-        uint16_t differ = 0;
-        uint32_t sum = 0;
+        struct step_run run = NO_STEPS;
         struct meter_signal signal;
         meter_start(&signal, meter_sample_sequence);
         int16_t sample;
         while (meter_next(&signal, &sample)) {
             const uint16_t cycles = timed_step(&step, sample);
-            fewest = cycles < fewest ? cycles : fewest;
-            most = cycles > most ? cycles : most;
             meter_rms_update(&reference, sample);
-            differ += step.mean_square != reference.mean_square || step.fraction != reference.fraction;
-            sum += step.mean_square + step.fraction;
+            count_step(&run, cycles, step.mean_square != reference.mean_square || step.fraction != reference.fraction,
+                       step.mean_square + step.fraction);
         }
-        put_word("SHIFT ");
-        put_hex(shift, 2);
-        put(' ');
-        put_hex(fewest, 4);
-        put(' ');
-        put_hex(most, 4);
-        put(' ');
-        put_hex(differ, 4);
-        put(' ');
-        put_hex(sum, 8);
-        put('\n');
+        put_step_run("SHIFT", shift, &run);
     }
-    put_word("GUARD ");
-    put_hex(broken, 4);
-    put('\n');
+    put_guard();
     put_word("END 20\n");
     stop_after_sending();
 }

@@ -16,7 +16,7 @@
 #include <avr/io.h>
 #include <stdint.h>
 
-#include "guarded_call.h"
+#include "guarded_steps.h"
 #include "meter_rms_tc.h"
 #include "meter_sequences.h"
 #include "stop_after_sending.h"
@@ -29,62 +29,28 @@ struct tc_case {
 
 static const struct tc_case cases[] = {TC_CASES};
 
-/* meter_rms_tc_step(rms, sample) through the register guard
- * (guarded_call.h): its cycles from the first of the rcall to the end of
- * the ret, and the calls that broke the README's register promise counted
- * in `broken`. */
-static uint8_t empty_ticks;
-static uint16_t broken;
-
-static uint16_t timed_step(struct meter_rms_tc *rms, int16_t sample)
-{
-    guarded_call(rms, sample);
-    broken += call_failed != 0;
-    return (uint16_t)(call_ticks - empty_ticks);
-}
-
 int main(void)
 {
-    usart_start();
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
-    empty_ticks = guarded_empty_ticks();
+    guarded_steps_start();
 
     for (uint8_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         struct meter_rms_tc step;
         struct meter_rms_tc reference;
         meter_rms_tc_init(&step, cases[i].coefficient, cases[i].shift);
         meter_rms_tc_init(&reference, cases[i].coefficient, cases[i].shift);
-        uint16_t fewest = 0xFFFF;
-        uint16_t most = 0;
-        uint16_t differ = 0;
-        uint32_t sum = 0;
+        struct step_run run = NO_STEPS;
         struct meter_signal signal;
         meter_start(&signal, meter_sample_sequence);
         int16_t sample;
         while (meter_next(&signal, &sample)) {
             const uint16_t cycles = timed_step(&step, sample);
-            fewest = cycles < fewest ? cycles : fewest;
-            most = cycles > most ? cycles : most;
             meter_rms_tc_update(&reference, sample);
-            differ += step.mean_square != reference.mean_square || step.fraction != reference.fraction;
-            sum += step.mean_square + step.fraction;
+            count_step(&run, cycles, step.mean_square != reference.mean_square || step.fraction != reference.fraction,
+                       step.mean_square + step.fraction);
         }
-        put_word("CASE ");
-        put_hex(i, 2);
-        put(' ');
-        put_hex(fewest, 4);
-        put(' ');
-        put_hex(most, 4);
-        put(' ');
-        put_hex(differ, 4);
-        put(' ');
-        put_hex(sum, 8);
-        put('\n');
+        put_step_run("CASE", i, &run);
     }
-    put_word("GUARD ");
-    put_hex(broken, 4);
-    put('\n');
+    put_guard();
     put_word("END 20\n");
     stop_after_sending();
 }

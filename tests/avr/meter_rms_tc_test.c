@@ -16,6 +16,7 @@
 
 #include "meter_rms_tc.h"
 #include "stop_after_sending.h"
+#include "timed_call.h"
 #include "usart_lines.h"
 
 struct tc_case {
@@ -27,32 +28,12 @@ struct tc_case {
 
 static const struct tc_case cases[] = {TC_CASES};
 
-/* meter_rms_tc_update(rms, sample) with rcall between two reads of Timer 1
- * (TCNT1L, then TCNT1H, which the read of TCNT1L latched): the ticks
- * between the reads of TCNT1L less the 4 of the two lds before the rcall,
- * so from the first cycle of the rcall to the end of the ret. */
-static uint16_t timed_update(struct meter_rms_tc *rms, int16_t sample)
-{
-    register uint16_t r24 __asm__("r24") = (uint16_t)rms;
-    register int16_t r22 __asm__("r22") = sample;
-    uint16_t start;
-    uint16_t end;
-    __asm__ volatile("lds %A[start], %[low]\n\t"
-                     "lds %B[start], %[high]\n\t"
-                     "rcall meter_rms_tc_update\n\t"
-                     "lds %A[end], %[low]\n\t"
-                     "lds %B[end], %[high]"
-                     : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
-                     : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
-                     : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
-    return (uint16_t)(end - start - 4);
-}
+TIMED_CALL(timed_update, "meter_rms_tc_update")
 
 int main(void)
 {
     usart_start();
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+    count_cycles();
 
     for (uint8_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const struct tc_case c = cases[i];
@@ -61,12 +42,10 @@ int main(void)
         uint32_t crossed = 0;
         uint32_t full = 0;
         uint32_t sum = 0;
-        uint16_t fewest = 0xFFFF;
-        uint16_t most = 0;
+        struct cycles update = NO_CYCLES;
         for (uint32_t n = 1; n <= 2 * c.samples; ++n) {
-            const uint16_t cycles = timed_update(&rms, n <= c.samples ? INT16_MIN : 0);
-            fewest = cycles < fewest ? cycles : fewest;
-            most = cycles > most ? cycles : most;
+            int16_t unused;
+            count(&update, timed_update(&rms, n <= c.samples ? INT16_MIN : 0, &unused));
             sum += rms.mean_square;
             if (crossed == 0 && rms.mean_square >= c.threshold) {
                 crossed = n;
@@ -83,10 +62,7 @@ int main(void)
         put_hex(full, 8);
         put(' ');
         put_hex(sum, 8);
-        put(' ');
-        put_hex(fewest, 4);
-        put(' ');
-        put_hex(most, 4);
+        put_cycles(&update);
         put('\n');
     }
     put_word("END\n");

@@ -26,6 +26,7 @@
 #include "meter_weighting_rates.h"
 #include "quarter_sine.h"
 #include "stop_after_sending.h"
+#include "timed_call.h"
 #include "usart_lines.h"
 
 struct segment {
@@ -39,36 +40,7 @@ static const struct segment segments[] PROGMEM = {SOUND_LEVEL_SEGMENTS};
 static const struct meter_weighting_coefficients coefficients = SOUND_LEVEL_COEFFICIENTS;
 static const struct meter_time_weights times = SOUND_LEVEL_TIMES;
 
-/* routine(state, sample) with rcall between two reads of Timer 1: the
- * ticks between them less the two lds before the call (4 cycles), from
- * the first cycle of the rcall to the end of the ret. */
-#define TIMED(routine, state, sample, cycles)                                                                        \
-    do {                                                                                                             \
-        register uint16_t r24 __asm__("r24") = (uint16_t)(state);                                                   \
-        register int16_t r22 __asm__("r22") = (sample);                                                             \
-        uint16_t start;                                                                                              \
-        uint16_t end;                                                                                                \
-        __asm__ volatile("lds %A[start], %[low]\n\t"                                                                \
-                         "lds %B[start], %[high]\n\t"                                                               \
-                         "rcall " routine "\n\t"                                                                    \
-                         "lds %A[end], %[low]\n\t"                                                                  \
-                         "lds %B[end], %[high]"                                                                     \
-                         : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)                              \
-                         : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))                      \
-                         : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");                 \
-        (cycles) = (uint16_t)(end - start - 4);                                                                      \
-    } while (0)
-
-struct extremes {
-    uint16_t fewest;
-    uint16_t most;
-};
-
-static void count(struct extremes *e, uint16_t cycles)
-{
-    e->fewest = cycles < e->fewest ? cycles : e->fewest;
-    e->most = cycles > e->most ? cycles : e->most;
-}
+TIMED_CALL(timed_update, "meter_sound_level_update")
 
 static void put_sum(uint64_t v)
 {
@@ -86,12 +58,11 @@ static void put_value(uint32_t v)
 int main(void)
 {
     usart_start();
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+    count_cycles();
 
     static struct meter_sound_level meter;
     meter_sound_level_init(&meter, &coefficients, &times);
-    struct extremes update = {0xFFFF, 0};
+    struct cycles update = NO_CYCLES;
     uint32_t total = 0;
     uint32_t updates = 0;
     uint32_t phase = 0;
@@ -104,8 +75,8 @@ int main(void)
         for (uint32_t i = 0; i < s.samples; ++i) {
             const int16_t x = s.step == 0 ? 0 : (int16_t)(sine(phase) >> s.shift);
             phase += s.step;
-            uint16_t cycles;
-            TIMED("meter_sound_level_update", &meter, x, cycles);
+            int16_t unused;
+            const uint16_t cycles = timed_update(&meter, x, &unused);
             count(&update, cycles);
             total += cycles;
             ++updates;
@@ -140,10 +111,8 @@ int main(void)
         }
         put('\n');
     }
-    put_word("UPDATE ");
-    put_hex(update.fewest, 4);
-    put(' ');
-    put_hex(update.most, 4);
+    put_word("UPDATE");
+    put_cycles(&update);
     put_value(total);
     put_value(updates);
     put('\n');

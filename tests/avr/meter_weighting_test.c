@@ -26,6 +26,7 @@
 #include "meter_weighting_step.h"
 #include "quarter_sine.h"
 #include "stop_after_sending.h"
+#include "timed_call.h"
 #include "usart_lines.h"
 
 struct weighting_case {
@@ -40,26 +41,7 @@ struct weighting_case {
 static const struct weighting_case cases[] PROGMEM = {WEIGHTING_CASES};
 static const struct meter_weighting_coefficients coefficients = WEIGHTING_COEFFICIENTS;
 
-/* The update with rcall between two reads of Timer 1 (TCNT1L, then
- * TCNT1H, which the read of TCNT1L latched): the ticks between the reads
- * less the two lds before the call (4 cycles), from the first cycle of the
- * rcall to the end of the ret. */
-static uint16_t timed_update(struct meter_weighting *w, int16_t sample)
-{
-    register uint16_t r24 __asm__("r24") = (uint16_t)w;
-    register int16_t r22 __asm__("r22") = sample;
-    uint16_t start;
-    uint16_t end;
-    __asm__ volatile("lds %A[start], %[low]\n\t"
-                     "lds %B[start], %[high]\n\t"
-                     "rcall " WEIGHTING_ROUTINE "\n\t"
-                     "lds %A[end], %[low]\n\t"
-                     "lds %B[end], %[high]"
-                     : [start] "=&r"(start), [end] "=r"(end), "+r"(r24), "+r"(r22)
-                     : [low] "i"(_SFR_MEM_ADDR(TCNT1L)), [high] "i"(_SFR_MEM_ADDR(TCNT1H))
-                     : "r0", "r18", "r19", "r20", "r21", "r26", "r27", "r30", "r31", "memory");
-    return (uint16_t)(end - start - 4);
-}
+TIMED_CALL(timed_update, WEIGHTING_ROUTINE)
 
 static void put_sum(uint64_t v)
 {
@@ -73,14 +55,12 @@ static uint16_t magnitude(int16_t v) { return v < 0 ? (uint16_t)(0U - (uint16_t)
 int main(void)
 {
     usart_start();
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10; /* Timer 1 counts CPU cycles */
+    count_cycles();
 
     static struct meter_weighting w;
     meter_weighting_init(&w, &coefficients);
     uint32_t phase = 0;
-    uint16_t fewest = 0xFFFF;
-    uint16_t most = 0;
+    struct cycles update = NO_CYCLES;
     for (uint8_t n = 0; n < sizeof cases / sizeof cases[0]; ++n) {
         struct weighting_case c;
         memcpy_P(&c, &cases[n], sizeof c);
@@ -93,9 +73,8 @@ int main(void)
         for (uint32_t i = 0; i < c.settle + c.measured; ++i) {
             const int16_t x = c.square ? (phase < 0x80000000UL ? INT16_MAX : INT16_MIN) : (int16_t)(sine(phase) >> c.shift);
             phase += c.step;
-            const uint16_t cycles = timed_update(&w, x);
-            fewest = cycles < fewest ? cycles : fewest;
-            most = cycles > most ? cycles : most;
+            int16_t unused;
+            count(&update, timed_update(&w, x, &unused));
             const uint16_t ma = magnitude(w.a);
             const uint16_t mc = magnitude(w.c);
             most_a = ma > most_a ? ma : most_a;
@@ -120,10 +99,8 @@ int main(void)
         put_hex(hash, 8);
         put('\n');
     }
-    put_word("CYCLES ");
-    put_hex(fewest, 4);
-    put(' ');
-    put_hex(most, 4);
+    put_word("CYCLES");
+    put_cycles(&update);
     put_word("\nEND\n");
     stop_after_sending();
 }

@@ -73,4 +73,29 @@ std::vector<double> numbers_in(const std::string& cell) {
     return numbers;
 }
 
+std::vector<std::string> marked_lines(const std::string& text, const std::string& start, const std::string& end,
+                                      BlankLines blank_lines) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == start) {
+            inside = true;
+        } else if (inside && line == end) {
+            break;
+        } else if (inside && line.rfind("```", 0) != 0 && (blank_lines == BlankLines::kept || !line.empty())) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> sent_as_shown(const std::vector<std::string>& shown) {
+    std::vector<std::string> sent;
+    for (const std::string& line : shown) {
+        sent.push_back(line.size() > 1 && line.back() == '.' ? line.substr(0, line.size() - 1) : line);
+    }
+    return sent;
+}
+
 }  // namespace avrtest

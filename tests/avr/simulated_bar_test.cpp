@@ -16,10 +16,8 @@
 
 namespace {
 
-struct Part {
-    const char* name;
-    const char* core;  // simavr -m, avr-gcc -mmcu
-};
+using avrtest::Part;
+using avrtest::part_name;
 
 // The bar's 40 cells of 1.5 dB from -60 dB up (meter_bar.h): '=' in the
 // cells lit, ' ' in the rest, and '|' in the cell of the mark.
@@ -68,10 +66,8 @@ TEST_P(SimulatedBar, EachCaseShowsTheCellsItReachesAndThePeaksMark) {
     EXPECT_EQ(lines.back(), end);
 }
 
-std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
-
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedBar,
-                         testing::Values(Part{"ATmega328P", "atmega328p"}, Part{"ATtiny4313", "attiny4313"}),
+                         testing::ValuesIn(avrtest::parts),
                          part_name);
 
 }  // namespace

@@ -21,12 +21,7 @@
 
 namespace {
 
-struct Part {
-    const char* name;
-    const char* core;
-};
-
-void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
+using avrtest::Part;
 
 struct State {
     std::uint64_t sum;
@@ -127,7 +122,7 @@ TEST_P(SimulatedLeq, GivesTheModelsLevelWithinTwoHundredthsOfTheExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedLeq,
-                         testing::Values(Part{"ATmega328P", "atmega328p"}, Part{"ATtiny4313", "attiny4313"}),
+                         testing::ValuesIn(avrtest::parts),
                          [](const testing::TestParamInfo<Part>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -42,11 +42,8 @@ std::ostream& operator<<(std::ostream& out, const Cycles& c) { return out << c.f
 // cycles of a call, rcall and ret included, fewest and most over the cases
 // of meter_sequences.h; and the flash of each helper's object (-Os), the
 // routines it calls not counted.
-struct Part {
-    const char* name;
-    const char* core;  // simavr -m, avr-gcc -mmcu
-    std::size_t column;
-};
+using avrtest::Part;
+using avrtest::part_name;
 
 // The table after "<!-- meter helpers: avr-gcc VERSION -->" in
 // firmware/avr-gcc/README.md, for the avr-gcc installed: what that
@@ -73,8 +70,6 @@ long published_flash(const Part& part, const std::string& label) {
     const std::vector<double> n = published(part, label);
     return n.empty() ? -1 : static_cast<long>(n[0]);
 }
-
-void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
 
 // The values of a sequence, as the program walks it.
 std::vector<std::int16_t> values_of(const meter_segment* sequence) {
@@ -114,8 +109,6 @@ std::vector<std::string> model_lines(const meter_case& test, const logtable::Loo
     }
     return lines;
 }
-
-std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
 
 class SimulatedMeterHelpers : public testing::TestWithParam<Part> {};
 
@@ -204,7 +197,7 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedMeterHelpers,
-                         testing::Values(Part{"ATmega328P", "atmega328p", 1}, Part{"ATtiny4313", "attiny4313", 2}),
+                         testing::ValuesIn(avrtest::parts),
                          part_name);
 
 }  // namespace

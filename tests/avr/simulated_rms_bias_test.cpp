@@ -27,14 +27,8 @@
 
 namespace {
 
-struct Part {
-    const char* name;
-    const char* core;
-};
-
-void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
-
-std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
+using avrtest::Part;
+using avrtest::part_name;
 
 enum Kind { step_reading, tc_reading, step_fall, tc_fall };
 
@@ -228,6 +222,6 @@ TEST_P(SimulatedRmsBias, ReadsTheExactMeanSquareAndFallsAtTheTimeConstantsRate) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedRmsBias,
-                         testing::Values(Part{"ATmega328P", "atmega328p"}, Part{"ATtiny4313", "attiny4313"}), part_name);
+                         testing::ValuesIn(avrtest::parts), part_name);
 
 }  // namespace

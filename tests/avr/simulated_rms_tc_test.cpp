@@ -25,15 +25,8 @@
 
 namespace {
 
-struct Part {
-    const char* name;
-    const char* core;
-    std::size_t column;  // in the README's table of the helpers' cost
-};
-
-void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
-
-std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
+using avrtest::Part;
+using avrtest::part_name;
 
 struct Case {
     double rate;
@@ -150,7 +143,7 @@ TEST_P(SimulatedRmsTc, ReachesTheWeightingsAsTheModelDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedRmsTc,
-                         testing::Values(Part{"ATmega328P", "atmega328p", 1}, Part{"ATtiny4313", "attiny4313", 2}),
+                         testing::ValuesIn(avrtest::parts),
                          part_name);
 
 }  // namespace

@@ -25,10 +25,7 @@
 
 namespace {
 
-struct Part {
-    const char* name;
-    const char* core;
-};
+using avrtest::Part;
 
 // A helper of snapshot_test.c (SNAPSHOT_HELPER), the sources it links and
 // the interrupt's period in cycles: some three times the longest update
@@ -193,7 +190,7 @@ TEST(SnapshotReadme, InterruptProgramBuildsAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, SimulatedSnapshot,
-                         testing::Combine(testing::Values(Part{"ATmega328P", "atmega328p"}, Part{"ATtiny4313", "attiny4313"}),
+                         testing::Combine(testing::ValuesIn(avrtest::parts),
                                           testing::ValuesIn(helpers)),
                          case_name);
 

@@ -44,6 +44,12 @@ std::string without_colour(const std::string& log) {
 
 }  // namespace
 
+const std::array<Part, 2> parts{{{"ATmega328P", "atmega328p", 1}, {"ATtiny4313", "attiny4313", 2}}};
+
+void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
+
+std::string part_name(const testing::TestParamInfo<Part>& info) { return info.param.name; }
+
 std::string describe(const testsupport::ProcessResult& r) {
     return "exit " + std::to_string(r.exit_status) + (r.timed_out ? " (timed out)" : "") + "\nstdout:\n" + r.out +
            "\nstderr:\n" + r.err.substr(0, 4000);

@@ -6,6 +6,11 @@
 #ifndef LOGTABLE_TESTS_AVR_SIMULATION_HPP
 #define LOGTABLE_TESTS_AVR_SIMULATION_HPP
 
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,21 @@
 #include "process.hpp"
 
 namespace avrtest {
+
+// A part as the helpers' tests take it: its name, its core (simavr -m,
+// avr-gcc -mmcu) and its column in the READMEs' tables of the helpers'
+// cost.
+struct Part {
+    const char* name;
+    const char* core;
+    std::size_t column;
+};
+
+// The ATmega328P and the ATtiny4313, in the tables' order.
+extern const std::array<Part, 2> parts;
+
+void PrintTo(const Part& part, std::ostream* out);
+std::string part_name(const testing::TestParamInfo<Part>& info);
 
 // The exit, the output and the error stream of a run, for failure messages.
 std::string describe(const testsupport::ProcessResult& r);
