@@ -51,7 +51,7 @@ set(LOGTABLE_EXAMPLES_arduino)
 set(LOGTABLE_ARDUINO_OWN_FILES)
 set(LOGTABLE_ARDUINO_ROUTINES ${LOGTABLE_FIRMWARE_avr-gcc})
 list(REMOVE_ITEM LOGTABLE_ARDUINO_ROUTINES stop_after_sending.h)
-set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.ino SoundLevel/SoundLevel.ino)
+set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.ino SoundLevel/SoundLevel.ino AutoGain/AutoGain.ino)
 # The portable C of firmware/c, which boards other than AVR ones build in
 # place of the assembler routines (their headers are the avr-gcc ones).
 set(LOGTABLE_ARDUINO_PORTABLE log10levels.h log10lookup.c log10precise.c log10power.c log10tables.c)
