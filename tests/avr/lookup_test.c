@@ -21,12 +21,10 @@
 #include <stdint.h>
 
 #include "logarithm.h"
-#include "guarded_call.h"
+#include "guarded_levels.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
-static uint32_t lines;
-static uint8_t calibration;
 
 #ifdef LT_TEXT
 #include "log10text.h"
@@ -85,7 +83,7 @@ static void text_sweep(void) {
         put(' ');
         put_hex(cycles, 4);
         put('\n');
-        ++lines;
+        ++calls.lines;
         if ((sent != length || text[LOG10TEXT_SIZE] != 0x55) && wrong != 0xFF) {
             ++wrong;
         }
@@ -99,23 +97,12 @@ static void text_sweep(void) {
     put('\n');
 }
 #else
-static uint32_t kept;
-static uint32_t changed;
-
 static void measure(uint16_t x) {
     const int16_t level = guarded_call(x);
-    if (call_failed) {
-        changed |= changed_registers();
-    } else {
-        ++kept;
-    }
     put_hex(x, 4);
     put(' ');
     put_hex((uint16_t)level, 4);
-    put(' ');
-    put_hex((uint8_t)(call_ticks - calibration), 2);
-    put('\n');
-    ++lines;
+    end_line_of_the_call();
 }
 
 static void sweep(uint32_t first, uint16_t step, uint32_t last) {
@@ -126,12 +113,7 @@ static void sweep(uint32_t first, uint16_t step, uint32_t last) {
 #endif
 
 int main(void) {
-    usart_start();
-
-    /* Timer 1 counts CPU cycles. */
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10;
-    calibration = guarded_empty_ticks();
+    guarded_levels_start();
 
 #if defined(LT_TEXT)
     text_sweep();
@@ -156,14 +138,8 @@ int main(void) {
     sweep(log10rr1, 251, log10rr2);
 #endif
 
-    put_word("KEPT ");
-    put_hex(kept, 6);
-    put(' ');
-    put_hex(changed, 8);
-    put('\n');
+    put_kept();
 #endif
-    put_word("END ");
-    put_hex(lines, 6);
-    put('\n');
+    put_end();
     stop_after_sending();
 }

@@ -15,7 +15,7 @@
 #include <stdint.h>
 
 #include "logarithm.h"
-#include "guarded_call.h"
+#include "guarded_levels.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
 
@@ -23,33 +23,16 @@
 #define PT_SPREAD 2000
 #endif
 
-static uint32_t lines;
-static uint32_t kept;
-static uint32_t changed;
-static uint8_t calibration;
-
 static void measure(uint32_t p) {
     const int16_t level = guarded_call(p);
-    if (call_failed) {
-        changed |= changed_registers();
-    } else {
-        ++kept;
-    }
     put_hex(p, 8);
     put(' ');
     put_hex((uint16_t)level, 4);
-    put(' ');
-    put_hex((uint8_t)(call_ticks - calibration), 2);
-    put('\n');
-    ++lines;
+    end_line_of_the_call();
 }
 
 int main(void) {
-    usart_start();
-    /* Timer 1 counts CPU cycles. */
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10;
-    calibration = guarded_empty_ticks();
+    guarded_levels_start();
 
     measure(0);
     for (uint8_t b = 0; b < 32; ++b) {
@@ -71,13 +54,7 @@ int main(void) {
         measure(random >> (i % 32));
     }
 
-    put_word("KEPT ");
-    put_hex(kept, 6);
-    put(' ');
-    put_hex(changed, 8);
-    put('\n');
-    put_word("END ");
-    put_hex(lines, 6);
-    put('\n');
+    put_kept();
+    put_end();
     stop_after_sending();
 }

@@ -14,40 +14,23 @@
 #include <avr/io.h>
 #include <stdint.h>
 
-#include "guarded_call.h"
+#include "guarded_levels.h"
 #include "stop_after_sending.h"
 #include "usart_lines.h"
-
-static uint32_t lines;
-static uint32_t kept;
-static uint32_t changed;
-static uint8_t calibration;
 
 static void measure(int16_t a, int16_t b) {
     const uint32_t pair = (uint32_t)(uint16_t)a << 16 | (uint16_t)b;
     const int16_t sum = guarded_call(pair);
-    if (call_failed) {
-        changed |= changed_registers();
-    } else {
-        ++kept;
-    }
     put_hex((uint16_t)a, 4);
     put(' ');
     put_hex((uint16_t)b, 4);
     put(' ');
     put_hex((uint16_t)sum, 4);
-    put(' ');
-    put_hex((uint8_t)(call_ticks - calibration), 2);
-    put('\n');
-    ++lines;
+    end_line_of_the_call();
 }
 
 int main(void) {
-    usart_start();
-    /* Timer 1 counts CPU cycles. */
-    TCCR1A = 0;
-    TCCR1B = 1 << CS10;
-    calibration = guarded_empty_ticks();
+    guarded_levels_start();
 
     uint32_t d = 0;
     do {
@@ -68,13 +51,7 @@ int main(void) {
         measure(levels[i], 32767 - 512);
     }
 
-    put_word("KEPT ");
-    put_hex(kept, 6);
-    put(' ');
-    put_hex(changed, 8);
-    put('\n');
-    put_word("END ");
-    put_hex(lines, 6);
-    put('\n');
+    put_kept();
+    put_end();
     stop_after_sending();
 }
