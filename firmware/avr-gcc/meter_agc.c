@@ -34,6 +34,16 @@ static int16_t held(int32_t gain, int16_t most)
     return (int16_t)gain;
 }
 
+/* The gain in Q8.16, and in the two parts that meter_agc_apply multiplies
+ * by, each read as it is: taken from the 32 bits at each sample, avr-gcc
+ * multiplies in 32 bits. */
+static void set_linear(struct meter_agc *agc)
+{
+    agc->linear = log10gain(agc->gain);
+    agc->high = (uint16_t)(agc->linear >> 8);
+    agc->low = (uint8_t)agc->linear;
+}
+
 void meter_agc_init(struct meter_agc *agc, const struct meter_agc_settings *settings, int16_t gain)
 {
     agc->target = settings->target;
@@ -45,7 +55,7 @@ void meter_agc_init(struct meter_agc *agc, const struct meter_agc_settings *sett
     agc->owed = 0;
     agc->direction = 0;
     agc->gain = held(gain, agc->max_gain);
-    agc->linear = log10gain(agc->gain);
+    set_linear(agc);
 }
 
 /* This tick's move on a ramp of slope: whole units, and one more when the
@@ -91,12 +101,25 @@ int16_t meter_agc_update(struct meter_agc *agc, int16_t level)
     agc->direction = direction;
     if (gain != from) {
         agc->gain = (int16_t)gain;
-        agc->linear = log10gain(agc->gain);
+        set_linear(agc);
     }
     return agc->gain;
 }
 
+/* The product of log10gain_apply, floor(s * gain / 2^16), in two products
+ * that avr-gcc makes with one 16 by 16-bit multiply each (its 32-bit one
+ * costs several times as much): with gain = 256 * high + low (below 2^24),
+ * floor(s * gain / 2^16) = floor((s * high + floor(s * low / 256)) / 256).
+ * |s * high| < 2^31, and the shifts of negative products are
+ * arithmetic, rounding down. */
 int16_t meter_agc_apply(const struct meter_agc *agc, int16_t sample)
 {
-    return log10gain_apply(sample, agc->linear);
+    const int32_t product = ((int32_t)sample * agc->high + (((int32_t)sample * agc->low) >> 8)) >> 8;
+    if (product > 32767) {
+        return 32767;
+    }
+    if (product < -32768) {
+        return -32768;
+    }
+    return (int16_t)product;
 }

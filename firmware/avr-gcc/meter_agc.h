@@ -51,6 +51,8 @@ struct meter_agc_slope {
 struct meter_agc {
     int16_t gain;    /* 8.8 dB */
     uint32_t linear; /* the gain in Q8.16, log10gain(gain) */
+    uint16_t high;   /* linear / 256 and linear % 256, for meter_agc_apply */
+    uint8_t low;
     int16_t target;
     int16_t max_gain;
     int16_t squelch;

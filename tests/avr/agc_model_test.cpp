@@ -154,6 +154,17 @@ TEST(AgcApply, IsTheProductRoundedDownAndHeldWithinSixteenBits) {
             }
         }
     }
+    // Every gain from -96 to +48 dB: exactly floor(s * Q8.16 / 65536),
+    // held, for samples at the ends, around zero and between.
+    for (int gain = METER_AGC_LEAST; gain <= METER_AGC_MOST; ++gain) {
+        const meter_agc agc = settled(0, METER_AGC_MOST, -120 * dB, 1, 1, 1, gain);
+        for (const int s : {-32768, -32767, -12345, -257, -1, 0, 1, 255, 4099, 32767}) {
+            const std::int64_t product = s * static_cast<std::int64_t>(agc.linear);
+            const std::int64_t floored = product >= 0 ? product / 65536 : -((-product + 65535) / 65536);
+            const std::int64_t held = std::max<std::int64_t>(-32768, std::min<std::int64_t>(32767, floored));
+            ASSERT_EQ(meter_agc_apply(&agc, static_cast<std::int16_t>(s)), held) << "s " << s << " at " << gain;
+        }
+    }
     // Rounded down, not toward zero: a tenth of -1 is -1, of 1 is 0; 0 dB
     // keeps every sample.
     const meter_agc tenth = settled(0, 48 * dB, -120 * dB, 1, 1, 1, -20 * dB);
