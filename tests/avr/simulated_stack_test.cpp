@@ -3,7 +3,7 @@
 // ATmega328P and ATtiny4313 (stack_test.c: the bytes below the stack
 // pointer painted before each call, the deepest one changed found after
 // it), against the rows "`NAME`, stack" of the README's tables of the
-// helpers' cost (and meter_weighting's) and "VERSION stack" of log10text's, for the avr-gcc
+// helpers' cost (and meter_weighting's and meter_agc's) and "VERSION stack" of log10text's, for the avr-gcc
 // installed (another compiler's figures are printed, not checked).
 #include <gtest/gtest.h>
 
@@ -50,6 +50,7 @@ const std::vector<Group> groups{
      {"meter_sound_level.c", "meter_weighting.c", "meter_weighting_step.S", "meter_time_weighting_step.S", "meter_leq.c",
       "log10power.S"},
      {"meter_sound_level_update"}},
+    {"AutomaticGain", 5, {"meter_agc.c", "log10gain.c"}, {"meter_agc_update", "meter_agc_apply"}},
 };
 
 const Part atmega328p{"ATmega328P", "atmega328p", 1};
@@ -85,6 +86,9 @@ std::vector<std::string> published_row(const std::string& readme, const std::str
     }
     if (routine == "meter_weighting_update") {
         return avrtest::table_row(readme, "meter_weighting cost: avr-gcc " + version, "`" + routine + "`, stack");
+    }
+    if (routine.rfind("meter_agc_", 0) == 0) {
+        return avrtest::table_row(readme, "meter_agc: avr-gcc " + version, "`" + routine + "`, stack");
     }
     if (routine == "meter_sound_level_update") {
         return avrtest::table_row(readme, "meter_sound_level cost: avr-gcc " + version, "`" + routine + "`, stack");

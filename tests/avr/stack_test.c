@@ -11,7 +11,7 @@
  * STACK_GROUP picks the routines, so that each group fits the ATtiny4313's
  * flash: 1, meter_peak, meter_smooth, meter_rms, meter_bar and log10text;
  * 2, meter_rms_tc and meter_vu; 3, meter_weighting; 4, meter_sound_level
- * (for the ATmega328P). On the USART (usart_lines.h), one line a
+ * (for the ATmega328P); 5, meter_agc. On the USART (usart_lines.h), one line a
  * routine, "NAME DD" with the bytes in hex; then "END", and sleep with
  * interrupts off.
  */
@@ -19,6 +19,7 @@
 #include <stdint.h>
 
 #include "log10text.h"
+#include "meter_agc.h"
 #include "meter_bar.h"
 #include "meter_peak.h"
 #include "meter_rms.h"
@@ -84,8 +85,11 @@ STACK_OF(stack_of_vu, meter_vu_update)
 STACK_OF(stack_of_weighting, meter_weighting_update)
 #elif STACK_GROUP == 4
 STACK_OF(stack_of_sound_level, meter_sound_level_update)
+#elif STACK_GROUP == 5
+STACK_OF(stack_of_agc_update, meter_agc_update)
+STACK_OF(stack_of_agc_apply, meter_agc_apply)
 #else
-#error "STACK_GROUP: 1 to 4"
+#error "STACK_GROUP: 1 to 5"
 #endif
 
 static void report(const char *name, uint8_t bytes)
@@ -154,6 +158,20 @@ int main(void)
     }
     (void)text;
     report("meter_sound_level_update", bytes);
+#elif STACK_GROUP == 5
+    /* Levels that move the gain down (through log10gain), hold it
+     * (silence, below the squelch) and move it up. */
+    static const struct meter_agc_settings settings = {0, 30 * 256, -60 * 256, 1000UL * 256, 1000UL * 256, 100};
+    struct meter_agc agc;
+    meter_agc_init(&agc, &settings, 0);
+    uint8_t bytes[2] = {0};
+    for (uint8_t i = 0; i < 3; ++i) {
+        bytes[0] = larger(bytes[0], stack_of_agc_update((uint16_t)&agc, inputs[i], 0));
+        bytes[1] = larger(bytes[1], stack_of_agc_apply((uint16_t)&agc, inputs[i], 0));
+    }
+    (void)text;
+    report("meter_agc_update", bytes[0]);
+    report("meter_agc_apply", bytes[1]);
 #else
     static const struct meter_weighting_coefficients k = METER_WEIGHTING_16000;
     struct meter_weighting weighting;
