@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The labels of the suite say what HACKING.md says they do:
-# - a test of a program named avr_ROUTINE_... carries ROUTINE's label, for
-#   each routine label that HACKING.md lists;
+# - a test of a program named avr_ROUTINE_... or model_ROUTINE_... carries
+#   ROUTINE's label, for each routine label that HACKING.md lists;
 # - a test carries root exactly when its name holds RootOnly;
 # - a test whose name holds Readme (a check of a README's figures) carries doc;
 # - the tests labelled slow are those that HACKING.md's sentence on slow
@@ -75,8 +75,8 @@ foreach(line IN LISTS lines)
   elseif(line MATCHES "^ +Test +#[0-9]+: (.+)$")
     set(name "${CMAKE_MATCH_1}")
     math(EXPR tests "${tests} + 1")
-    if(program MATCHES "^avr_([a-z]+)_")
-      set(routine ${CMAKE_MATCH_1})
+    if(program MATCHES "^(avr|model)_([a-z]+)_")
+      set(routine ${CMAKE_MATCH_2})
       if(routine IN_LIST routines AND NOT routine IN_LIST labels)
         string(APPEND errors "${name} (${program}): no label ${routine}\n")
       endif()

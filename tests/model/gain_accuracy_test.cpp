@@ -72,7 +72,7 @@ TEST(GainPortable, OnTheHostIsTheModel) {
     const testsupport::ScratchDir dir;
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
     const auto built = testsupport::run_process({LOGTABLE_HOST_CXX, "-x", "c", "-std=c99", "-O1", "-I", firmware,
-                                                 "-o", "gain_host", std::string(AVR_TEST_DIR) + "/gain_host.c",
+                                                 "-o", "gain_host", std::string(MODEL_TEST_DIR) + "/gain_host.c",
                                                  firmware + "/log10gain.c"},
                                                 dir.path());
     ASSERT_EQ(built.exit_status, 0) << built.out << built.err;
