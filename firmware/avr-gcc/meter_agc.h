@@ -30,7 +30,8 @@ extern "C" {
 #define METER_AGC_LEAST (-24576)
 #define METER_AGC_MOST 12288
 
-/* A rate of dB per second in 1/256 dB per second: 20 dB/s is 20 * 256. */
+/* A rate of dB per second in 1/256 dB per second: 20 dB/s is 20 * 256.
+ * For a constant, which the compiler works out: no float on the part. */
 #define METER_AGC_DB_PER_SECOND(db) ((uint32_t)((db) * 256.0 + 0.5))
 
 struct meter_agc_settings {
