@@ -81,8 +81,7 @@ void meter_sound_level_restart(struct meter_sound_level *meter);
 /* One block's mean square in eighths into a time weighting, which gives
  * its new mean square in eighths: meter_time_weighting_update in C,
  * meter_time_weighting_step in assembler (meter_time_weighting_step.S),
- * the same state in a fraction of the cycles on the parts with the
- * multiplier and a jump to the C on the others. */
+ * the same state in a fraction of the cycles, on every part. */
 uint32_t meter_time_weighting_update(struct meter_time_weighting *t, uint32_t eighths);
 uint32_t meter_time_weighting_step(struct meter_time_weighting *t, uint32_t eighths);
 

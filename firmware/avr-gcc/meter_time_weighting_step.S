@@ -1,7 +1,6 @@
 /* SPDX-License-Identifier: 0BSD */
 /* meter_time_weighting_step: meter_time_weighting_update in assembler, for
- * avr-gcc on the parts with the multiplier, from C and C++ through
- * meter_sound_level.h:
+ * avr-gcc, from C and C++ through meter_sound_level.h:
  *
  *     uint32_t meter_time_weighting_step(struct meter_time_weighting *t, uint32_t eighths);
  *
@@ -17,42 +16,31 @@
  * Out:   r25:r22  the new mean square in eighths
  * Uses:  r0, r18 to r27, r30, r31 and SREG, which a called function may
  *        change; r1 is zero again on return. Pushes r16, r17, r28 and
- *        r29 and restores them.
+ *        r29 (and r15 on a part without the multiplier) and restores them.
  *
  * m never leaves 0 to 2^48: each step takes it toward eighths * 65536 by
  * at most half the way (c / 2^(16 + s) < 1 / 2), and eighths < 2^32. So
  * the state's top two bytes are zero, d is a signed 56-bit number and
- * q = d >> s a signed 48-bit one. q * c is built a column of bytes at a
- * time, low first, in three bytes that turn round: column k's byte is
- * final once the products of q's bytes k and k - 1 are in, and its
- * register then takes column k + 3. The products of q's signed top byte
- * are by mulsu, whose sign (in the carry) goes into the top column.
- * Columns 2 to 7 are the step, a signed 48-bit number, which the state's
- * six low bytes take.
+ * q = d >> s a signed 48-bit one. With the multiplier, q * c is built a
+ * column of bytes at a time, low first, in three bytes that turn round:
+ * column k's byte is final once the products of q's bytes k and k - 1
+ * are in, and its register then takes column k + 3. The products of q's
+ * signed top byte are by mulsu, whose sign (in the carry) goes into the
+ * top column; columns 2 to 7 are the step. Without it, the step is 16
+ * rounds of adding q where c has a bit and halving, toward minus infinity
+ * each time, which is (q * c) >> 16 itself. The step, a signed 48-bit
+ * number, goes into the state's six low bytes.
  */
 #if !defined(__AVR_HAVE_MOVW__) || defined(__AVR_TINY__)
 #error "meter_time_weighting_step: the part lacks movw, or has the reduced core"
 #endif
 
-#ifndef __AVR_HAVE_MUL__
-/* Without the multiplier the routine is a jump to the C, with its cost
- * and its stack, so that a program builds for every part. */
-	.section .text.meter_time_weighting_step,"ax",@progbits
-	.global	meter_time_weighting_step
-	.type	meter_time_weighting_step, @function
-meter_time_weighting_step:
-#ifdef __AVR_HAVE_JMP_CALL__
-	jmp	meter_time_weighting_update
-#else
-	rjmp	meter_time_weighting_update
-#endif
-	.size	meter_time_weighting_step, . - meter_time_weighting_step
-#else
-
-/* Q0 to Q5: d, then q, then the step's bytes in place of q's used ones
- * (mulsu reaches Q5, C0 and C1); Q6: d's sign byte; C0, C1: the
- * coefficient; S: the shift; ZERO; SIGN: a signed product's high byte's
- * sign. The columns turn round r24, r25 and r26. */
+/* Q0 to Q5: d, then q, then the step's bytes (with the multiplier, in
+ * place of q's used ones; mulsu reaches Q5, C0 and C1); Q6: d's sign
+ * byte; C0, C1: the coefficient; S: the shift; ZERO; SIGN: a signed
+ * product's high byte's sign. The columns turn round r24, r25 and r26.
+ * Without the multiplier the sum is A0 to A6, Q_SIGN q's sign byte and
+ * ROUNDS the rounds left. */
 #define Q0 r18
 #define Q1 r19
 #define Q2 r20
@@ -65,6 +53,15 @@ meter_time_weighting_step:
 #define S r26
 #define ZERO r27
 #define SIGN r30
+#define A0 r0
+#define A1 r1
+#define A2 r26
+#define A3 r27
+#define A4 r30
+#define A5 r31
+#define A6 r25
+#define Q_SIGN r15
+#define ROUNDS r24
 
 /* column k += q_i * c_j (r1:r0), into the column registers lo, hi, carry */
 .macro product q, c, lo, hi, carry
@@ -88,6 +85,9 @@ meter_time_weighting_step:
 	.global	meter_time_weighting_step
 	.type	meter_time_weighting_step, @function
 meter_time_weighting_step:
+#ifndef __AVR_HAVE_MUL__
+	push	r15
+#endif
 	push	r16
 	push	r17
 	push	r28
@@ -148,6 +148,7 @@ meter_time_weighting_step:
 6:
 	ldd	C0, Y + 8
 	ldd	C1, Y + 9
+#ifdef __AVR_HAVE_MUL__
 	/* q * c, columns 0 to 7 in r24, r25, r26 turning round */
 	clr	r24
 	clr	r25
@@ -181,6 +182,44 @@ meter_time_weighting_step:
 	adc	r25, r1
 	mov	Q4, r24
 	mov	Q5, r25
+#else
+	/* (q * c) >> 16: for each bit of c, low first, the sum plus q where
+	 * the bit is 1, halved */
+	mov	Q_SIGN, Q5
+	lsl	Q_SIGN
+	sbc	Q_SIGN, Q_SIGN
+	clr	A0
+	clr	A1
+	movw	A2, A0
+	movw	A4, A0
+	clr	A6
+	ldi	ROUNDS, 16
+7:
+	lsr	C1
+	ror	C0
+	brcc	8f
+	add	A0, Q0
+	adc	A1, Q1
+	adc	A2, Q2
+	adc	A3, Q3
+	adc	A4, Q4
+	adc	A5, Q5
+	adc	A6, Q_SIGN
+8:
+	asr	A6
+	ror	A5
+	ror	A4
+	ror	A3
+	ror	A2
+	ror	A1
+	ror	A0
+	dec	ROUNDS
+	brne	7b
+	movw	Q0, A0
+	movw	Q2, A2
+	movw	Q4, A4
+	clr	ZERO
+#endif
 	/* m += the step; m stays below 2^48 */
 	ld	r0, Y
 	add	Q0, r0
@@ -209,6 +248,8 @@ meter_time_weighting_step:
 	pop	r28
 	pop	r17
 	pop	r16
+#ifndef __AVR_HAVE_MUL__
+	pop	r15
+#endif
 	ret
 	.size	meter_time_weighting_step, . - meter_time_weighting_step
-#endif /* __AVR_HAVE_MUL__ */

@@ -12,7 +12,9 @@
  * the F and S states, F's range (largest, smallest), S's, the C-weighted
  * peak's square, LAeq's sum and count; then
  *   "LEVELS NN AAAA BBBB CCCC DDDD EEEE FFFF"
- * the levels of the readings: LAF, LAS, LAFmax, LASmax, LCpeak, LAeq; then "UPDATE LLLL MMMM TTTTTTTT
+ * the levels of the readings: LAF, LAS, LAFmax, LASmax, LCpeak, LAeq
+ * (not where SOUND_LEVEL_STATES_ONLY is defined, which leaves the levels'
+ * routines out of a part with 4 KB of flash); then "UPDATE LLLL MMMM TTTTTTTT
  * NNNNNNNN", the fewest and most cycles (rcall and ret included) of an
  * update, and the cycles and the updates in all; "END", and sleep with
  * interrupts off.
@@ -95,6 +97,7 @@ int main(void)
         put_hex((uint32_t)meter.leq.sum, 8);
         put_value(meter.leq.count);
         put('\n');
+#ifndef SOUND_LEVEL_STATES_ONLY
         const int16_t levels[6] = {
             meter_sound_level_a(&meter, meter_sound_level_mean_square(&meter.fast)),
             meter_sound_level_a(&meter, meter_sound_level_mean_square(&meter.slow)),
@@ -110,6 +113,7 @@ int main(void)
             put_hex((uint16_t)levels[i], 4);
         }
         put('\n');
+#endif
     }
     put_word("UPDATE");
     put_cycles(&update);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// meter_sound_level (firmware/avr-gcc) on a simulated ATmega328P
-// (meter_sound_level_test.c) at 16 kHz, db0 32768: silence, a steady
+// meter_sound_level (firmware/avr-gcc) on a simulated ATmega328P and
+// ATtiny4313 (meter_sound_level_test.c) at 16 kHz, db0 32768: silence, a steady
 // 997 Hz tone, a 200 ms burst of it and the fall after, steady tones at
 // 3989 Hz and 100 Hz, and a full-scale 500 Hz tone. After each segment every
 // reading's state is the host model's (logtable/sound_level.hpp); and the
@@ -11,8 +11,9 @@
 // LAeq and LCpeak are within 0.2 dB of those, the maxima of the burst
 // within 0.5 dB of the exponential's; and the burst's maxima less the
 // steady tone's level are the standard's responses to a 200 ms burst,
-// -1.0 dB for F and -7.4 dB for S, within the class 1 tolerance. The
-// cycles of the update (the weighting, the squares and their time
+// -1.0 dB for F and -7.4 dB for S, within the class 1 tolerance. On the
+// ATtiny4313, whose 4 KB of flash do not hold the test's program with the
+// levels' routines as well, the states alone. The cycles of the update (the weighting, the squares and their time
 // weightings, the ranges and LAeq, for every sample) are the figures of
 // firmware/avr-gcc/README.md.
 #include <gtest/gtest.h>
@@ -90,7 +91,21 @@ struct Reference {
 
 double db_of_mean_square(double ms) { return 10 * std::log10(ms / (32768.0 * 32768.0)); }
 
-TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
+// A part, its column in the README's table, and whether its program
+// reads the levels too.
+struct Part {
+    const char* name;
+    const char* core;
+    std::size_t column;
+    bool levels;
+};
+
+void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
+
+class SimulatedSoundLevel : public testing::TestWithParam<Part> {};
+
+TEST_P(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
+    const Part& part = GetParam();
     if (!avrtest::avr_gcc_and_simavr_present() || !testsupport::on_path("avr-size")) {
         GTEST_SKIP() << "avr-gcc, avr-size or simavr is not installed";
     }
@@ -110,16 +125,22 @@ TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
     const auto params = *logtable::make_params(32768, 65535);
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
+    std::vector<std::string> defines = {list, times, avrtest::tone_table_define(),
+                                        "SOUND_LEVEL_COEFFICIENTS=METER_WEIGHTING_16000"};
+    if (!part.levels) {
+        defines.emplace_back("SOUND_LEVEL_STATES_ONLY");
+    }
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
-        "atmega328p",
+        part.core,
         {std::string(AVR_TEST_DIR) + "/meter_sound_level_test.c", firmware + "/meter_sound_level.c",
          firmware + "/meter_weighting.c", firmware + "/meter_weighting_step.S", firmware + "/meter_time_weighting_step.S",
          firmware + "/meter_leq.c",
          firmware + "/log10power.S"},
-        dir, {list, times, avrtest::tone_table_define(), "SOUND_LEVEL_COEFFICIENTS=METER_WEIGHTING_16000"}));
+        dir, defines, {"-ffunction-sections", "-fdata-sections", "-Wl,--gc-sections"}));
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate("atmega328p", dir, lines, "program.elf"));
-    ASSERT_EQ(lines.size(), 2 * segments.size() + 2);
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+    const std::size_t per_segment = part.levels ? 2 : 1;
+    ASSERT_EQ(lines.size(), per_segment * segments.size() + 2);
     EXPECT_EQ(lines.back(), "END");
 
     const logtable::LookupTables tables = logtable::make_lookup_tables(params);
@@ -157,7 +178,7 @@ TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
         }
         unsigned index = 0;
         unsigned long v[13] = {};
-        const std::string& line = lines[2 * n];
+        const std::string& line = lines[per_segment * n];
         ASSERT_EQ(std::sscanf(line.c_str(), "SEG %2x %8lx%8lx %8lx%8lx %8lx %8lx %8lx %8lx %8lx %8lx%8lx %8lx", &index,
                               &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]),
                   13)
@@ -176,14 +197,17 @@ TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
                         model.slow_range.most,  model.slow_range.least, model.c_peak.most,     model.leq.sum,
                         model.leq.count};
         EXPECT_EQ(r, m) << "segment " << n;
+        if (!part.levels) {
+            continue;
+        }
 
         const std::string where = "after segment " + std::to_string(n);
         // The part's levels of its readings, the model's of the same.
         unsigned l[6] = {};
-        ASSERT_EQ(std::sscanf(lines[2 * n + 1].c_str(), "LEVELS %2x %4x %4x %4x %4x %4x %4x", &index, &l[0], &l[1],
+        ASSERT_EQ(std::sscanf(lines[per_segment * n + 1].c_str(), "LEVELS %2x %4x %4x %4x %4x %4x %4x", &index, &l[0], &l[1],
                               &l[2], &l[3], &l[4], &l[5]),
                   7)
-            << lines[2 * n + 1];
+            << lines[per_segment * n + 1];
         const std::vector<std::int16_t> levels(std::begin(l), std::end(l));
         const std::vector<std::int16_t> modelled = {
             logtable::a_level(tables, model, static_cast<std::uint32_t>(model.fast.mean_square >> 16)),
@@ -228,11 +252,11 @@ TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
     }
     unsigned update_fewest = 0, update_most = 0;
     unsigned long total = 0, updates = 0;
-    const std::string& cost = lines[2 * segments.size()];
+    const std::string& cost = lines[per_segment * segments.size()];
     ASSERT_EQ(std::sscanf(cost.c_str(), "UPDATE %4x %4x %8lx %8lx", &update_fewest, &update_most, &total, &updates), 4) << cost;
     const double average = static_cast<double>(total) / static_cast<double>(updates);
-    std::printf("avr-gcc %s: an update %u to %u cycles, %.1f on average\n", avrtest::avr_gcc_version().c_str(),
-                update_fewest, update_most, average);
+    std::printf("%s, avr-gcc %s: an update %u to %u cycles, %.1f on average\n", part.name,
+                avrtest::avr_gcc_version().c_str(), update_fewest, update_most, average);
     // The README's figures for the avr-gcc installed.
     const std::string readme = avrtest::readme("firmware/avr-gcc/README.md");
     const std::string marker = "meter_sound_level cost: avr-gcc " + avrtest::avr_gcc_version();
@@ -242,13 +266,19 @@ TEST(SimulatedSoundLevel, ReadsAsTheModelAndTheStandard) {
         std::printf("avr-gcc %s, for which the README gives no figures\n", avrtest::avr_gcc_version().c_str());
         return;
     }
-    ASSERT_EQ(cycles.size(), 2u);
-    ASSERT_EQ(mean.size(), 2u);
-    EXPECT_EQ(avrtest::numbers_in(cycles[1]), (std::vector<double>{double(update_fewest), double(update_most)}));
-    EXPECT_EQ(avrtest::numbers_in(mean[1]), std::vector<double>{std::round(average)});
+    ASSERT_GT(cycles.size(), part.column);
+    ASSERT_GT(mean.size(), part.column);
+    EXPECT_EQ(avrtest::numbers_in(cycles[part.column]),
+              (std::vector<double>{double(update_fewest), double(update_most)}));
+    EXPECT_EQ(avrtest::numbers_in(mean[part.column]), std::vector<double>{std::round(average)});
     const auto half = avrtest::table_row(readme, marker, "samples a second that leave half of 16 MHz free");
-    ASSERT_EQ(half.size(), 2u);
-    EXPECT_EQ(avrtest::numbers_in(half[1]), std::vector<double>{std::floor(8e6 / average)});
+    ASSERT_GT(half.size(), part.column);
+    EXPECT_EQ(avrtest::numbers_in(half[part.column]), std::vector<double>{std::floor(8e6 / average)});
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, SimulatedSoundLevel,
+                         testing::Values(Part{"ATmega328P", "atmega328p", 1, true},
+                                         Part{"ATtiny4313", "attiny4313", 2, false}),
+                         [](const testing::TestParamInfo<Part>& run) { return std::string(run.param.name); });
 
 }  // namespace

@@ -56,15 +56,12 @@ const std::vector<Group> groups{
 const Part atmega328p{"ATmega328P", "atmega328p", 1};
 const Part attiny4313{"ATtiny4313", "attiny4313", 2};
 
-// Every group on both parts, but meter_sound_level, whose README gives the
-// ATmega328P alone.
+// Every group on both parts.
 std::vector<std::tuple<Part, Group>> cases() {
     std::vector<std::tuple<Part, Group>> all;
     for (const Group& group : groups) {
         all.emplace_back(atmega328p, group);
-        if (group.number != 4) {
-            all.emplace_back(attiny4313, group);
-        }
+        all.emplace_back(attiny4313, group);
     }
     return all;
 }
@@ -112,7 +109,8 @@ TEST_P(SimulatedStack, IsTheReadmesRow) {
     // The smallest table 2 (dbmax 1280), so that each group fits the ATtiny4313.
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 1280), dir));
     ASSERT_NO_FATAL_FAILURE(
-        avrtest::build_with_avr_gcc(part.core, sources, dir, {"STACK_GROUP=" + std::to_string(group.number)}));
+        avrtest::build_with_avr_gcc(part.core, sources, dir, {"STACK_GROUP=" + std::to_string(group.number)},
+                                    {"-ffunction-sections", "-Wl,--gc-sections"}));
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
     ASSERT_EQ(lines.size(), group.routines.size() + 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // meter_time_weighting_step (firmware/avr-gcc/meter_time_weighting_step.S)
-// on a simulated ATmega328P (time_weighting_step_test.c): for F and S at
+// on a simulated ATmega328P and ATtiny4313 (time_weighting_step_test.c),
+// with the multiplier and with shifts and adds: for F and S at
 // the blocks' rates of 8, 16 and 48 kHz (logtable::weight_for) and for
 // every shift from 1 to 15 with the smallest and the largest coefficient,
 // after every block of full scale, silence and values of every width, its
@@ -59,7 +60,10 @@ std::uint32_t model_sum(const Weight& w) {
     return sum;
 }
 
-TEST(SimulatedTimeWeightingStep, IsTheReferenceForEveryShift) {
+class SimulatedTimeWeightingStep : public testing::TestWithParam<const char*> {};
+
+TEST_P(SimulatedTimeWeightingStep, IsTheReferenceForEveryShift) {
+    const std::string core = GetParam();
     if (!avrtest::avr_gcc_and_simavr_present()) {
         GTEST_SKIP() << "avr-gcc or simavr is not installed";
     }
@@ -72,13 +76,13 @@ TEST(SimulatedTimeWeightingStep, IsTheReferenceForEveryShift) {
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
     ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
     ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
-        "atmega328p",
+        core,
         {std::string(AVR_TEST_DIR) + "/time_weighting_step_test.c", firmware + "/meter_sound_level.c",
          firmware + "/meter_weighting.c", firmware + "/meter_weighting_step.S", firmware + "/meter_time_weighting_step.S",
          firmware + "/meter_leq.c", firmware + "/log10power.S"},
-        dir, {list, "TW_BLOCKS=" + std::to_string(blocks)}));
+        dir, {list, "TW_BLOCKS=" + std::to_string(blocks)}, {"-ffunction-sections", "-Wl,--gc-sections"}));
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate("atmega328p", dir, lines, "program.elf"));
+    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(core, dir, lines, "program.elf"));
     ASSERT_EQ(lines.size(), all.size() + 1);
     EXPECT_EQ(lines.back(), "END");
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -90,8 +94,11 @@ TEST(SimulatedTimeWeightingStep, IsTheReferenceForEveryShift) {
                                  std::to_string(all[i].shift);
         EXPECT_EQ(differ, 0u) << name << ": blocks after which meter_time_weighting_update gave another state";
         EXPECT_EQ(sum, model_sum(all[i])) << name << ": the states against the host model";
-        std::printf("%s: %u to %u cycles\n", name.c_str(), fewest, most);
+        std::printf("%s, %s: %u to %u cycles\n", core.c_str(), name.c_str(), fewest, most);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, SimulatedTimeWeightingStep, testing::Values("atmega328p", "attiny4313"),
+                         [](const testing::TestParamInfo<const char*>& run) { return std::string(run.param); });
 
 }  // namespace

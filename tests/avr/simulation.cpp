@@ -134,7 +134,8 @@ void generate_c_header(const logtable::TableParams& params, const testsupport::S
 }
 
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
-                        const testsupport::ScratchDir& dir, const std::vector<std::string>& defines) {
+                        const testsupport::ScratchDir& dir, const std::vector<std::string>& defines,
+                        const std::vector<std::string>& options) {
     std::vector<std::string> argv{"avr-gcc", "-mmcu=" + core, "-Os"};
     const std::vector<std::string> warnings = project_warnings();
     argv.insert(argv.end(), warnings.begin(), warnings.end());
@@ -142,6 +143,7 @@ void build_with_avr_gcc(const std::string& core, const std::vector<std::string>&
     for (const std::string& name : defines) {
         argv.push_back("-D" + name);
     }
+    argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"-o", "program.elf"});
     argv.insert(argv.end(), sources.begin(), sources.end());
     const auto built = run_process(argv, dir.path(), {}, assembler_timeout_s);

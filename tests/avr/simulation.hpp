@@ -66,10 +66,12 @@ std::vector<std::string> project_warnings();
 
 // Builds dir/program.elf with avr-gcc -mmcu=core -Os from the sources (paths,
 // or names in dir), with dir, firmware/avr-gcc and tests/avr on the include
-// path and each of defines set (-D). It must build without an error or a
-// warning under project_warnings() (fatal failure otherwise).
+// path and each of defines set (-D), and options, further arguments of
+// avr-gcc (such as -ffunction-sections). It must build without an error or
+// a warning under project_warnings() (fatal failure otherwise).
 void build_with_avr_gcc(const std::string& core, const std::vector<std::string>& sources,
-                        const testsupport::ScratchDir& dir, const std::vector<std::string>& defines = {});
+                        const testsupport::ScratchDir& dir, const std::vector<std::string>& defines = {},
+                        const std::vector<std::string>& options = {});
 
 // avr-gcc's major and minor version, "5.4" where -dumpversion prints
 // "5.4.0" (empty if it fails).

@@ -1,7 +1,6 @@
 /* SPDX-License-Identifier: MIT */
 /* The test program of meter_time_weighting_step (firmware/avr-gcc), for
- * any part with the multiplier that simavr models with a USART and
- * Timer 1. TW_CASES, defined by the test, lists {coefficient, shift}: for
+ * any part that simavr models with a USART and Timer 1. TW_CASES, defined by the test, lists {coefficient, shift}: for
  * each, TW_BLOCKS blocks' mean squares (full scale, silence and a
  * xorshift's values cut to every width, in turn) into two time
  * weightings from silence, one by meter_time_weighting_step and one by
