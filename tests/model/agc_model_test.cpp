@@ -85,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(TickRates, AgcRamp,
                                          RampCase{"ticks_7_fractional", 7, 33.3, 2.7}),
                          ramp_name);
 
+// A fall cut short by the level's return: the rise that follows is a
+// ramp of its own, floor(n * rate / ticks) from where the fall stopped,
+// whatever fraction the fall had carried.
+TEST(AgcTurn, StartsARampOfItsOwn) {
+    // 3 ticks a second: attack 10 dB/s is 853.33 units a tick, release 1 dB/s 85.33.
+    meter_agc agc = settled(0, 40 * dB, -90 * dB, 10, 1, 3, 0);
+    const int after_fall = 0 - 2560 * 2 / 3;  // two ticks: floor(2 * 2560 / 3)
+    EXPECT_EQ(meter_agc_update(&agc, 24 * dB), 0 - 2560 / 3);
+    EXPECT_EQ(meter_agc_update(&agc, 24 * dB), after_fall);
+    for (int n = 1; n <= 20; ++n) {
+        const int expected = std::min(0, after_fall + n * 256 / 3);
+        ASSERT_EQ(meter_agc_update(&agc, 0), expected) << "tick " << n << " of the rise";
+    }
+}
+
 // Below the squelch the gain is held where it rises, and falls where it
 // falls; at the squelch it rises again.
 TEST(AgcSquelch, HoldsTheGainBelowItButLetsItFall) {
