@@ -6,7 +6,8 @@
 // and is built for the tests only, never installed.
 //   adc_feed CORE FREQUENCY FIRMWARE.elf PART...
 // The parts describe the codes (fed_signal.hpp), such as "silence:1920
-// tone:-6:10:4800". AVCC is set to 1023 mV, so that the code of a
+// tone:-6:10:4800"; a part "send:C" sends the byte C to the USART's
+// receiver as the conversion of the code after it starts. AVCC is set to 1023 mV, so that the code of a
 // conversion against AVCC is the millivolts fed. After the last code, mid-scale (512) is fed for 20 ms of
 // simulated time, long enough for the firmware to send what the last codes
 // gave, and the run ends. On standard output: "SAMPLES N CYCLES C", the
@@ -19,9 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "avr_adc.h"
+#include "avr_uart.h"
 #include "fed_signal.hpp"
 #include "sim_avr.h"
 #include "sim_elf.h"
@@ -40,6 +44,10 @@ struct Feed {
     std::size_t next = 0;
     avr_t* avr = nullptr;
     avr_irq_t* input = nullptr;
+    // The bytes to send, each with the code before which it goes.
+    std::vector<std::pair<std::size_t, std::uint8_t>> sends;
+    std::size_t next_send = 0;
+    avr_irq_t* receiver = nullptr;
     avr_cycle_count_t first_start = 0;
     avr_cycle_count_t last_start = 0;
     bool ended = false;
@@ -83,6 +91,9 @@ void conversion_started(avr_irq_t*, std::uint32_t, void* param) {
         feed.last_start = avr->cycle;
         feed.in_path = true;
         avr_raise_irq(feed.input, feed.codes[feed.next]);
+        for (; feed.next_send < feed.sends.size() && feed.sends[feed.next_send].first == feed.next; ++feed.next_send) {
+            avr_raise_irq(feed.receiver, feed.sends[feed.next_send].second);
+        }
         if (++feed.next == feed.codes.size()) {
             avr_cycle_timer_register_usec(avr, 20000, end_run, &feed);
         }
@@ -94,14 +105,33 @@ void conversion_started(avr_irq_t*, std::uint32_t, void* param) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The signal's parts, and the bytes sent between them.
+    std::vector<std::string> parts;
+    std::vector<std::pair<std::size_t, std::uint8_t>> sends;
+    bool sends_valid = true;
+    for (int i = 4; i < argc; ++i) {
+        const std::string part = argv[i];
+        if (part.rfind("send:", 0) != 0) {
+            parts.push_back(part);
+            continue;
+        }
+        const auto before = parts.empty() ? std::optional<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{})
+                                          : avrtest::fed_signal(parts);
+        sends_valid = sends_valid && part.size() == 6 && before.has_value();
+        if (sends_valid) {
+            sends.emplace_back(before->size(), static_cast<std::uint8_t>(part[5]));
+        }
+    }
     const std::optional<std::vector<std::uint16_t>> codes =
-        argc >= 5 ? avrtest::fed_signal(std::vector<std::string>(argv + 4, argv + argc)) : std::nullopt;
+        sends_valid && !parts.empty() ? avrtest::fed_signal(parts) : std::nullopt;
     if (!codes) {
-        std::fprintf(stderr, "usage: adc_feed CORE FREQUENCY FIRMWARE.elf silence:N | tone:DB:PERIOD:N...\n");
+        std::fprintf(stderr,
+                     "usage: adc_feed CORE FREQUENCY FIRMWARE.elf silence:N | tone:DB:PERIOD:N | pink:DB:N:SEED | send:C...\n");
         return 2;
     }
     Feed feed;
     feed.codes = *codes;
+    feed.sends = sends;
 
     elf_firmware_t firmware{};
     if (elf_read_firmware(argv[3], &firmware) != 0) {
@@ -120,6 +150,7 @@ int main(int argc, char** argv) {
 
     feed.avr = avr;
     feed.input = avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_ADC0);
+    feed.receiver = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_OUT_TRIGGER), conversion_started,
                             &feed);
     // Beside whatever the ADC reads there (simavr refuses a second callback).

@@ -2,7 +2,9 @@
 // The SoundLevel sketch of the Arduino library, built from the library's
 // zip with arduino-builder and run on simavr through adc_feed: silence,
 // steady tones of about 962 Hz and 310 Hz, a 200 ms burst and the fall
-// after it, pink noise. Every reading that a line prints (LAF, LAS, LAeq, LAFmax,
+// after it, pink noise, and the serial commands: 'c' during the 962 Hz
+// tone, as a 94 dB calibrator's, then a tone 20 dB below it, and 'r'.
+// Every reading that a line prints (LAF, LAS, LAeq, LAFmax,
 // LCpeak, in dB SPL for the sketch's microphone) is held to a
 // level worked out here from the fed codes and the standard alone: each
 // tone weighted by the A or C formula's gain at its frequency, its square
@@ -11,11 +13,13 @@
 // noise weighted by the formula's gain at each frequency of its Fourier
 // transform), and the
 // calibration of the sketch's -44 dBV/Pa microphone behind 28 dB of gain
-// into the ADC's 5 V added. Within 0.2 dB on the lines of a steady tone;
+// into the ADC's 5 V added. Within 0.2 dB on the lines of a steady tone and of the noise;
 // the burst's LAFmax within 0.5 dB, and 1.0 dB below the steady tone's
 // LAF within 0.5 dB, as the standard's 200 ms burst response is; silence
 // prints the floor; LCpeak within 0.2 dB where the tone's samples fall at
-// many phases. The line that the Arduino README shows is the sketch's.
+// many phases. After 'c' the tone reads 94.00 dB within 0.05 dB, and the
+// quieter one as many dB below 94 as the reference says within 0.2 dB;
+// after 'r', the datasheet's calibration again. The line that the Arduino README shows is the sketch's.
 // The sketch's flash and RAM are printed.
 #include <gtest/gtest.h>
 
@@ -37,11 +41,15 @@ namespace {
 using testsupport::run_process;
 
 // A part of the fed signal: its adc_feed description, its tone's period in
-// codes (0 for silence, -1 for pink noise) and its length.
+// codes (0 for silence, -1 for pink noise) and its length; and a command
+// sent to the sketch (0 for none) that many codes into it, a whole number
+// of periods, so that the tone goes on unbroken.
 struct Part {
     std::string description;
     int period;
     long codes;
+    char command = 0;
+    long command_at = 0;
 };
 
 constexpr int pink = -1;
@@ -57,7 +65,19 @@ const std::vector<Part> parts = {
     {"tone:-12:10:1923", 10, 1923},    // a 200 ms burst
     {"silence:17307", 0, 17307},       // the rest of its second, and one more
     {"pink:-20:28845:2027", pink, 28845},  // 3 s, RMS 20 dB below a full-scale sine
+    {"tone:-12:10:28845", 10, 28845, 'c', 14420},  // a calibrator, taken in its second second
+    {"tone:-32:10:28845", 10, 28845, 'r', 14420},  // 20 dB below; the datasheet again after its second
 };
+
+// A part's description for adc_feed, split where its command goes.
+std::vector<std::string> feed_arguments(const Part& p) {
+    if (p.command == 0) {
+        return {p.description};
+    }
+    const std::string tone = p.description.substr(0, p.description.rfind(':') + 1);
+    return {tone + std::to_string(p.command_at), std::string("send:") + p.command,
+            tone + std::to_string(p.codes - p.command_at)};
+}
 
 using Complex = std::complex<double>;
 
@@ -168,7 +188,9 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
     std::vector<std::string> run = {ADC_FEED_EXE, "atmega328p", "16000000", elf};
     std::vector<std::string> descriptions;
     for (const Part& p : parts) {
-        run.push_back(p.description);
+        for (const std::string& argument : feed_arguments(p)) {
+            run.push_back(argument);
+        }
         descriptions.push_back(p.description);
     }
     const auto ran = run_process(run, home.path(), {}, 60);
@@ -200,6 +222,11 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
     double fast = 0, slow = 0;
     std::vector<Line> expected;
     std::vector<bool> steady, burst, crests, noisy;
+    // The lines printed with the calibrator's offset, and the line whose
+    // LAeq the sketch took for it.
+    std::vector<bool> calibrated;
+    bool calibrating = false;
+    long calibrator_line = -1;
     // The README's line is the sketch's on the third second, of the steady
     // 962 Hz tone.
     const std::string readme = testsupport::read_file(std::string(LOGTABLE_SOURCE_DIR) + "/firmware/arduino/README.md");
@@ -227,6 +254,9 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
         }
         const double gain_c = p.period > 0 ? std::pow(10.0, avrtest::c_weighting_db(f) / 20) : 0;
         const long first = n;
+        // The command is read after the line in which it arrives, and
+        // holds from the next line on.
+        const long command_line = p.command != 0 ? (first + p.command_at) / line_samples : -1;
         for (long i = 0; i < p.codes; ++i, ++n) {
             if (n % line_samples == 0) {
                 line_steady = p.period > 0 && n - first >= static_cast<long>(rate);
@@ -253,6 +283,11 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
                 // filters start.
                 noisy.push_back(p.period == pink && n - first >= line_samples);
                 burst.push_back(line_burst);
+                calibrated.push_back(calibrating);
+                if (n / line_samples == command_line) {
+                    calibrating = p.command == 'c';
+                    calibrator_line = p.command == 'c' ? command_line : calibrator_line;
+                }
                 sum = fast_most = peak = 0;
             }
         }
@@ -272,6 +307,20 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
             }
             continue;
         }
+        if (calibrated[i]) {
+            ASSERT_GE(calibrator_line, 0);
+            const double calibrator = expected[static_cast<std::size_t>(calibrator_line)].laeq;
+            if (steady[i]) {
+                // The calibrator's own tone reads 94 dB to the offset's
+                // hundredth and a level's 1/256 dB.
+                const double within = std::abs(want.laeq - calibrator) < 0.01 ? 0.05 : 0.2;
+                EXPECT_NEAR(got.laeq - 94.0, want.laeq - calibrator, within) << which << ": LAeq after 'c'";
+                EXPECT_NEAR(got.laf - 94.0, want.laf - calibrator, within) << which << ": LAF after 'c'";
+            }
+            std::printf("%s, calibrated: LAF %.2f (%.2f) LAeq %.2f (%.2f)\n", which.c_str(), got.laf,
+                        want.laf - calibrator + 94.0, got.laeq, want.laeq - calibrator + 94.0);
+            continue;
+        }
         if (steady[i]) {
             EXPECT_NEAR(got.laf, want.laf + offset_db, 0.2) << which << ": LAF";
             EXPECT_NEAR(got.las, want.las + offset_db, 0.2) << which << ": LAS";
@@ -287,7 +336,7 @@ TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
         if (noisy[i]) {
             EXPECT_NEAR(got.laeq, want.laeq + offset_db, 0.2) << which << ": LAeq of the noise";
             EXPECT_NEAR(got.las, want.las + offset_db, 0.2) << which << ": LAS of the noise";
-            EXPECT_NEAR(got.laf, want.laf + offset_db, 0.5) << which << ": LAF of the noise";
+            EXPECT_NEAR(got.laf, want.laf + offset_db, 0.2) << which << ": LAF of the noise";
         }
         if (burst[i]) {
             EXPECT_NEAR(got.lafmax, want.lafmax + offset_db, 0.5) << which << ": LAFmax of the burst";
