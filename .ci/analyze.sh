@@ -50,19 +50,20 @@ tidy_c "--target=avr -mmcu=attiny4313" firmware/avr-gcc/*.c
 tidy_c "-D__AVR_ATmega328P__ -D__AVR_HAVE_MUL__" firmware/avr-gcc/*.c examples/avr-gcc/app.c
 
 # The portable C (firmware/c) as C99 against the same logarithm.h, with the
-# host's headers and int, and for a 32-bit ARM core without a C library
-# (clang's own stdint.h).
+# host's headers and int, and for a 32-bit ARM core and a RISC-V one
+# without a C library (clang's own stdint.h).
 echo "clang-tidy: firmware/c/*.c"
 tidy_portable() {
   local -a flags
   read -r -a flags <<<"$1"
   shift
   printf '%s\n' "$@" | xargs -P "$(nproc)" -I '{}' clang-tidy --config-file=firmware/.clang-tidy --quiet '{}' -- \
-    -std=c99 "${flags[@]}" -I "$header_dir" -I firmware/c 2>&1 |
+    -std=c99 "${flags[@]}" -I "$header_dir" -I firmware/c -I firmware/avr-gcc 2>&1 |
     { grep -v '^[0-9]* warnings\? generated\.$' || true; }
 }
 tidy_portable "" firmware/c/*.c
 tidy_portable "--target=armv6m-none-eabi -ffreestanding" firmware/c/*.c
+tidy_portable "--target=riscv32-unknown-elf -march=rv32imac -ffreestanding" firmware/c/*.c
 
 # The models include the firmware's constants, which configuring ci-clang
 # (above) writes into its build.
@@ -87,5 +88,5 @@ echo "cppcheck: firmware/c/ (C, 32-bit int)"
 cppcheck --std=c99 --language=c --platform=unix32 --quiet -U__ASSEMBLER__ -U__AVR__ -D__STDC_VERSION__=199901L \
   --enable=warning,style,performance,portability,information \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 \
-  -I "$header_dir" -I firmware/c firmware/c
+  -I "$header_dir" -I firmware/c -I firmware/avr-gcc firmware/c
 echo "static analysis: no findings"

@@ -30,7 +30,7 @@ static_assert(offsetof(struct meter_rms, mean_square) == 0 && offsetof(struct me
                   offsetof(struct meter_rms, shift) == 8 &&
                   offsetof(struct meter_rms, factor) == 9,
               "meter_rms_step: the layout of struct meter_rms");
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L /* C99 has no static assertion */
 _Static_assert(offsetof(struct meter_rms, mean_square) == 0 && offsetof(struct meter_rms, fraction) == 4 &&
                   offsetof(struct meter_rms, shift) == 8 &&
                   offsetof(struct meter_rms, factor) == 9,

@@ -61,7 +61,7 @@ int16_t meter_rms_tc_level(const struct meter_rms_tc *rms);
 static_assert(offsetof(struct meter_rms_tc, mean_square) == 0 && offsetof(struct meter_rms_tc, fraction) == 4 &&
                   offsetof(struct meter_rms_tc, coefficient) == 8 && offsetof(struct meter_rms_tc, shift) == 10,
               "meter_rms_tc_step: the layout of struct meter_rms_tc");
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L /* C99 has no static assertion */
 _Static_assert(offsetof(struct meter_rms_tc, mean_square) == 0 && offsetof(struct meter_rms_tc, fraction) == 4 &&
                    offsetof(struct meter_rms_tc, coefficient) == 8 && offsetof(struct meter_rms_tc, shift) == 10,
                "meter_rms_tc_step: the layout of struct meter_rms_tc");

@@ -26,6 +26,7 @@ void meter_weighting_step(struct meter_weighting *weighting, int16_t sample);
 #endif
 
 /* The routine reads the state at these offsets. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L) /* not C99's */
 #ifdef __cplusplus
 #define METER_WEIGHTING_STEP_ASSERT static_assert
 #else
@@ -38,5 +39,6 @@ METER_WEIGHTING_STEP_ASSERT(offsetof(struct meter_weighting, high) == 0 && offse
                                 offsetof(struct meter_weighting_coefficients, low_pass) == 6,
                             "meter_weighting_step: the layout of struct meter_weighting");
 #undef METER_WEIGHTING_STEP_ASSERT
+#endif
 
 #endif /* METER_WEIGHTING_STEP_H */

@@ -12,23 +12,31 @@
 // library or qemu is missing (tools/install-deps.sh --tests installs them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files.hpp"
 #include "meter_sequences.h"
 #include "logtable/c_header_writer.hpp"
+#include "logtable/inverse.hpp"
+#include "logtable/level_sum.hpp"
 #include "logtable/lookup.hpp"
 #include "logtable/meter.hpp"
 #include "logtable/power.hpp"
 #include "logtable/precise.hpp"
+#include "logtable/weighting.hpp"
+#include "meter_weighting_rates.h"
 #include "portable_build.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
@@ -40,8 +48,26 @@ using logtable::TableParams;
 using testsupport::run_process;
 
 const std::string firmware = PORTABLE_FIRMWARE_DIR;
-const std::string program_source = std::string(PORTABLE_TEST_DIR) + "/levels_program.c";
 const char* const routines[] = {"log10precise", "log10lookup", "log10power"};
+// The routines of the second table of firmware/c/README.md, each with the
+// files that make it and the baseline that its cost is taken against.
+struct MoreRoutine {
+    const char* name;
+    std::vector<const char*> files;  // of firmware/c, or of the avr-gcc folder
+    const char* baseline;
+};
+const MoreRoutine more_routines[] = {
+    {"log10inverse", {"log10inverse.c"}, "identity_y"},
+    {"log10sum", {"log10sum.c"}, "identity_sum"},
+    {"meter_rms_step", {"meter_rms_step.c", "meter_rms.c"}, "identity_step"},
+    {"meter_weighting_step", {"meter_weighting_step.c", "meter_weighting.c"}, "identity_step"},
+};
+const std::string helpers_dir = AVR_GCC_FIRMWARE_DIR;
+// A file of firmware/c, or else of the avr-gcc folder.
+std::string source_of(const std::string& file) {
+    const std::string portable = firmware + "/" + file;
+    return std::filesystem::exists(portable) ? portable : helpers_dir + "/" + file;
+}
 
 struct Core {
     const char* name;
@@ -132,6 +158,26 @@ std::uint32_t digest(std::uint32_t hash, std::int16_t level) {
     return (hash ^ static_cast<std::uint32_t>(bits >> 8)) * 16777619U;
 }
 
+std::uint32_t digest32(std::uint32_t hash, std::uint32_t value) {
+    hash = digest(hash, static_cast<std::int16_t>(value & 0xFFFFU));
+    return digest(hash, static_cast<std::int16_t>(value >> 16));
+}
+
+// levels_program.c's noise: xorshift32, its top 16 bits.
+struct Noise {
+    std::uint32_t state = 2463534242U;
+    std::int16_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<std::int16_t>(state >> 16);
+    }
+};
+
+std::int16_t weighting_sample(std::uint32_t i) {
+    return static_cast<std::int16_t>(static_cast<std::int16_t>(i * 40503U) / 2);
+}
+
 std::uint32_t sampled_p(std::uint32_t i) {
     return i < 65536U ? i : ((i - 65536U) << 16) | (((i - 65536U) * 40503U) & 0xFFFFU);
 }
@@ -155,20 +201,130 @@ std::string model_digests(const TableParams& params) {
     return out.str();
 }
 
+// The line of meter_snapshot in more_program.c, worked out here: the
+// digest of two copies of the bytes n * 37 + 11, and the mask as it was
+// before each copy after it, on and then off.
+std::string snapshot_line() {
+    std::uint32_t hash = 2166136261U;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (unsigned n = 0; n < 40; ++n) {
+            hash = (hash ^ ((n * 37U + 11U) & 0xFFU)) * 16777619U;
+        }
+    }
+    char line[40];
+    std::snprintf(line, sizeof line, "meter_snapshot %08lx 00 11\n", static_cast<unsigned long>(hash));
+    return line;
+}
+
+// The lines more_program.c prints, as the host models give them.
+std::string model_more_digests(const TableParams& params) {
+    // log10inverse of every y; log10sum of every b with a = 0, 32767, -20000.
+    const logtable::InverseConstants inverse_constants = logtable::inverse_constants();
+    std::uint32_t inverse = 2166136261U;
+    for (std::uint32_t i = 0; i < 65536U; ++i) {
+        inverse = digest(inverse, static_cast<std::int16_t>(logtable::log10inverse(
+                                      inverse_constants, params.db0, static_cast<std::int16_t>(i))));
+    }
+    const auto table = logtable::sum_table();
+    std::uint32_t sum = 2166136261U;
+    for (const std::int16_t a : std::initializer_list<std::int16_t>{0, 32767, -20000}) {
+        for (std::uint32_t i = 0; i < 65536U; ++i) {
+            sum = digest(sum, logtable::log10sum(table, a, static_cast<std::int16_t>(i)));
+        }
+    }
+    // The mean squares of one noise, every shift, then F and S at 9600.
+    Noise noise;
+    std::uint32_t rms = 2166136261U;
+    for (std::uint8_t shift = 0; shift < 32; ++shift) {
+        logtable::MeanSquare mean_square{0, 0, shift};
+        for (int n = 0; n < 8192; ++n) {
+            logtable::update(mean_square, noise.next());
+            rms = digest32(digest32(rms, mean_square.value), logtable::packed_fraction(mean_square));
+        }
+    }
+    std::uint32_t tc = 2166136261U;
+    for (const auto& [coefficient, shift] : {std::pair<std::uint16_t, std::uint8_t>{55901, 10}, {55921, 13}}) {
+        logtable::WeightedMeanSquare mean_square{0, 0, coefficient, shift};
+        for (int n = 0; n < 8192; ++n) {
+            logtable::update(mean_square, noise.next());
+            tc = digest32(digest32(tc, mean_square.value), mean_square.rest);
+        }
+    }
+    std::uint32_t weighted = 2166136261U;
+    for (const logtable::WeightingCoefficients& k :
+         {logtable::WeightingCoefficients METER_WEIGHTING_9600, logtable::WeightingCoefficients METER_WEIGHTING_48000}) {
+        logtable::Weighting weighting;
+        weighting.k = k;
+        for (std::uint32_t i = 0; i < 65536U; ++i) {
+            logtable::update(weighting, weighting_sample(i));
+            weighted = digest(digest(weighted, weighting.c), weighting.a);
+        }
+    }
+    std::ostringstream out;
+    out << std::hex << std::setfill('0') << "log10inverse " << std::setw(8) << inverse << "\nlog10sum " << std::setw(8)
+        << sum << "\nmeter_rms_step " << std::setw(8) << rms << "\nmeter_rms_tc_step " << std::setw(8) << tc
+        << "\nmeter_weighting_step " << std::setw(8) << weighted << "\n";
+    return out.str();
+}
+
 struct CoreRun {
-    std::string digests;                      // the three digest lines
+    std::string digests;                      // the digest lines
     std::map<std::string, double> per_call;  // instructions a call, the loop and call taken off
 };
 
+// What a routine's cost is taken against: the loop and a call that does
+// nothing with the same arguments.
+std::string baseline_of(const std::string& name) {
+    if (name == "log10power") {
+        return "identity_power";
+    }
+    for (const MoreRoutine& r : more_routines) {
+        if (name == r.name) {
+            return r.baseline;
+        }
+    }
+    return "identity";
+}
+
+// A program of tests/portable and its sources, built for the core.
+struct Program {
+    std::string source;                // below tests/portable
+    std::vector<std::string> sources;  // of firmware/c or of the avr-gcc folder
+};
+
+Program levels_program() {
+    Program program{"levels_program.c", {}};
+    for (const char* r : routines) {
+        program.sources.push_back(std::string(r) + ".c");
+    }
+    program.sources.emplace_back("log10tables.c");
+    return program;
+}
+
+Program more_program() {
+    Program program{"more_program.c", {}};
+    for (const MoreRoutine& r : more_routines) {
+        for (const char* file : r.files) {
+            if (std::find(program.sources.begin(), program.sources.end(), file) == program.sources.end()) {
+                program.sources.emplace_back(file);
+            }
+        }
+    }
+    for (const char* file : {"meter_rms_tc_step.c", "meter_rms_tc.c", "meter_snapshot.c", "log10power.c", "log10tables.c"}) {
+        program.sources.emplace_back(file);
+    }
+    return program;
+}
+
 // Builds the program for the pair and runs it.
-CoreRun build_and_run(const Core& core, const TableParams& params, bool measure) {
+CoreRun build_and_run(const Core& core, const TableParams& params, bool measure, const Program& program) {
     const testsupport::ScratchDir dir;
     testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(params));
-    std::vector<std::string> args = {"-Os", "-I.", "-I", firmware, "-o", "levels", program_source};
-    for (const char* r : routines) {
-        args.push_back(firmware + "/" + r + ".c");
+    std::vector<std::string> args = {"-Os", "-I.", "-I", firmware, "-I", helpers_dir, "-o", "program",
+                                     std::string(PORTABLE_TEST_DIR) + "/" + program.source};
+    for (const std::string& file : program.sources) {
+        args.push_back(source_of(file));
     }
-    args.push_back(firmware + "/log10tables.c");
     if (measure) {
         args.push_back("-DMEASURE");
     }
@@ -177,7 +333,7 @@ CoreRun build_and_run(const Core& core, const TableParams& params, bool measure)
     EXPECT_EQ(built.exit_status, 0) << built.out << built.err;
     EXPECT_EQ(built.out + built.err, "") << "a warning";
     const auto ran = run_process(with(is_host(core) ? std::vector<std::string>{} : core.run,
-                                      {(dir.path() / "levels").string()}),
+                                      {(dir.path() / "program").string()}),
                                  dir.path(), {}, 120);
     EXPECT_EQ(ran.exit_status, 0) << ran.err;
 
@@ -210,32 +366,44 @@ CoreRun build_and_run(const Core& core, const TableParams& params, bool measure)
         const auto& [counts, calls] = costs.at(name);
         return counts / calls * instructions_a_count;
     };
-    if (measure && costs.size() == 6) {
-        for (const char* name : {"log10precise", "log10lookup", "log10f"}) {
-            run.per_call[name] = mean(name) - mean("identity");
+    for (const auto& [name, cost] : costs) {
+        if (name.rfind("identity", 0) != 0 && costs.count(baseline_of(name)) != 0) {
+            run.per_call[name] = mean(name) - mean(baseline_of(name));
         }
-        run.per_call["log10power"] = mean("log10power") - mean("identity_power");
     }
     return run;
 }
 
-// The .text bytes of each routine's object, built with -Os.
+// The text bytes (size's first column: code and constant data) of a
+// file's object, built with -Os.
+long text_bytes(const Core& core, const std::filesystem::path& dir, const std::string& source) {
+    std::string size_tool = core.compiler[0];
+    size_tool.replace(size_tool.size() - 3, 3, "size");
+    const auto built = run_process(
+        compile(core, {"-Os", "-I.", "-I", firmware, "-I", helpers_dir, "-c", "-o", "routine.o", source}), dir);
+    EXPECT_EQ(built.exit_status, 0) << built.err;
+    const auto size = run_process({size_tool, "routine.o"}, dir);
+    std::istringstream in(size.out);
+    std::string head;
+    std::getline(in, head);
+    long bytes = 0;
+    in >> bytes;
+    return bytes;
+}
+
+// The .text bytes of each routine's object, built with -Os; for the
+// routines of the second table, of all their files.
 std::map<std::string, long> code_bytes(const Core& core) {
     const testsupport::ScratchDir dir;
     testsupport::write_file(dir.path() / "logarithm.h", logtable::c_header_text(testsupport::params_of(2048, 65535)));
     std::map<std::string, long> bytes;
-    std::string size_tool = core.compiler[0];
-    size_tool.replace(size_tool.size() - 3, 3, "size");
     for (const char* r : routines) {
-        const auto built = run_process(
-            compile(core, {"-Os", "-I.", "-I", firmware, "-c", "-o", "routine.o", firmware + "/" + r + ".c"}),
-            dir.path());
-        EXPECT_EQ(built.exit_status, 0) << built.err;
-        const auto size = run_process({size_tool, "routine.o"}, dir.path());
-        std::istringstream in(size.out);
-        std::string head;
-        std::getline(in, head);
-        in >> bytes[r];
+        bytes[r] = text_bytes(core, dir.path(), firmware + "/" + r + ".c");
+    }
+    for (const MoreRoutine& r : more_routines) {
+        for (const char* file : r.files) {
+            bytes[r.name] += text_bytes(core, dir.path(), source_of(file));
+        }
     }
     return bytes;
 }
@@ -250,6 +418,34 @@ std::string compiler_name(const Core& core) {
 const TableParams pairs[] = {testsupport::params_of(2048, 65535), testsupport::params_of(65535, 1280),
                              testsupport::params_of(4321, 30000), testsupport::params_of(1280, 32512)};
 
+// The row of the second table for the core and compiler, where it has
+// one: each routine's instructions a call, log10f's, and their code bytes.
+void check_more_routines_row(const Core& core, const std::string& compiler, CoreRun& measured,
+                             const std::map<std::string, long>& bytes) {
+    std::vector<double> counts;
+    std::vector<double> code;
+    for (const MoreRoutine& r : more_routines) {
+        counts.push_back(std::round(measured.per_call[r.name]));
+        code.push_back(static_cast<double>(bytes.at(r.name)));
+        std::cout << core.name << ", " << compiler << ": " << r.name << " " << measured.per_call[r.name]
+                  << " instructions a call, " << bytes.at(r.name) << " bytes\n";
+    }
+    for (const auto& cells : avrtest::table_rows(avrtest::readme("firmware/c/README.md"), "portable cores, more")) {
+        if (cells.size() == 8 && cells[0] == core.readme_core && cells[1] == compiler) {
+            for (std::size_t i = 0; i < counts.size(); ++i) {
+                EXPECT_EQ(avrtest::numbers_in(cells[2 + i]), std::vector<double>{counts[i]})
+                    << more_routines[i].name << " on " << core.name;
+            }
+            EXPECT_EQ(avrtest::numbers_in(cells[6]), std::vector<double>{std::round(measured.per_call["log10f"])});
+            EXPECT_EQ(avrtest::numbers_in(cells[7]), code) << "code bytes on " << core.name;
+            return;
+        }
+    }
+    std::cout << core.name << ", " << compiler << ": log10f " << measured.per_call["log10f"] << " instructions a call\n";
+    std::cout << "firmware/c/README.md has no row of its second table for " << core.readme_core << " with "
+              << compiler << "\n";
+}
+
 class PortableCore : public testing::TestWithParam<Core> {};
 
 TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
@@ -260,7 +456,7 @@ TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
     CoreRun measured;
     for (const TableParams& params : pairs) {
         const bool measure = !is_host(core) && params.db0 == 2048;
-        const CoreRun run = build_and_run(core, params, measure);
+        const CoreRun run = build_and_run(core, params, measure, levels_program());
         EXPECT_EQ(run.digests, model_digests(params)) << testing::PrintToString(params);
         if (measure) {
             measured = run;
@@ -303,6 +499,31 @@ TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
               (std::vector<double>{static_cast<double>(bytes.at("log10precise")),
                                    static_cast<double>(bytes.at("log10lookup")),
                                    static_cast<double>(bytes.at("log10power"))}));
+}
+
+// log10inverse, log10sum and the meters' steps (more_program.c) on the
+// core: the host models' results for every input tried, for each pair,
+// and their cost against log10f in the README's second table.
+TEST_P(PortableCore, GivesTheModelsOtherResultsAtTheirCost) {
+    const Core& core = GetParam();
+    if (const std::string missing = missing_tool(core); !missing.empty()) {
+        GTEST_SKIP() << missing << " is not installed";
+    }
+    CoreRun measured;
+    for (const TableParams& params : pairs) {
+        const bool measure = !is_host(core) && params.db0 == 2048;
+        const CoreRun run = build_and_run(core, params, measure, more_program());
+        EXPECT_EQ(run.digests, model_more_digests(params) + (is_host(core) ? "" : snapshot_line()))
+            << testing::PrintToString(params);
+        if (measure) {
+            measured = run;
+        }
+    }
+    if (is_host(core)) {
+        return;
+    }
+    ASSERT_EQ(measured.per_call.size(), std::size(more_routines) + 1) << "no cost lines";
+    check_more_routines_row(core, compiler_name(core), measured, code_bytes(core));
 }
 
 std::uint32_t hash_text(std::uint32_t hash, const char* text) {
