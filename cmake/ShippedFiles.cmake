@@ -30,7 +30,7 @@ set(LOGTABLE_FIRMWARE_avr-gcc
 set(LOGTABLE_FIRMWARE_c
   log10levels.h log10lookup.c log10lookup.h log10precise.c log10precise.h log10power.c log10power.h log10tables.c
   log10sum.c log10sum.h log10sum_of.h log10diff.c log10diff.h log10diff_of.h log10inverse.c log10inverse.h log10inverse_of.h
-  meter_rms_step.c meter_rms_tc_step.c meter_weighting_step.c meter_snapshot.c)
+  meter_rms_step.c meter_rms_tc_step.c meter_weighting_step.c meter_time_weighting_step.c meter_snapshot.c)
 set(LOGTABLE_FIRMWARE_arduino Makefile)
 
 # The example programs, by folder of examples/, installed in
@@ -56,8 +56,8 @@ set(LOGTABLE_ARDUINO_SKETCHES Levels/Levels.ino Meter/Meter.ino Volume/Volume.in
 # The portable C of firmware/c, which boards other than AVR ones build in
 # place of the assembler routines (their headers are the avr-gcc ones).
 set(LOGTABLE_ARDUINO_PORTABLE log10levels.h log10lookup.c log10precise.c log10power.c log10tables.c
-  log10inverse.c log10inverse_of.h log10sum.c log10sum_of.h
-  meter_rms_step.c meter_rms_tc_step.c meter_weighting_step.c meter_snapshot.c)
+  log10inverse.c log10inverse_of.h log10sum.c log10sum_of.h log10diff.c log10diff_of.h
+  meter_rms_step.c meter_rms_tc_step.c meter_weighting_step.c meter_time_weighting_step.c meter_snapshot.c)
 set(LOGTABLE_ARDUINO_TEMPLATES library.properties.in library.json.in src/logtable.h.in)
 set(LOGTABLE_ARDUINO_WRITTEN library.properties library.json src/logarithm.h src/logtable.h)
 

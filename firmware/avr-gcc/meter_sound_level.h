@@ -104,6 +104,7 @@ int16_t meter_sound_level_leq(const struct meter_sound_level *meter);
 
 /* meter_time_weighting_step reads the mean square at offset 0, the
  * coefficient at 8 and the shift at 10. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L) /* not C99's */
 #ifdef __cplusplus
 #define METER_TIME_WEIGHTING_ASSERT static_assert
 #else
@@ -114,5 +115,6 @@ METER_TIME_WEIGHTING_ASSERT(offsetof(struct meter_time_weighting, mean_square) =
                                 offsetof(struct meter_time_weighting, shift) == 10,
                             "meter_time_weighting_step: the layout of struct meter_time_weighting");
 #undef METER_TIME_WEIGHTING_ASSERT
+#endif
 
 #endif /* METER_SOUND_LEVEL_H */

@@ -73,8 +73,8 @@ TEST_P(ArduinoLibraryOnABoard, CompilesEverySourceOfSrc) {
     ASSERT_EQ(symbols.exit_status, 0) << symbols.err;
     for (const char* routine : {"log10precise", "log10lookup", "log10power", "log10text", "TLog10p1", "TLog10p2",
                                 "TLog10p3", "meter_peak_update", "meter_rms_update", "meter_smooth_update",
-                                "log10inverse", "log10sum", "meter_rms_step", "meter_rms_tc_step",
-                                "meter_weighting_step", "meter_snapshot"}) {
+                                "log10inverse", "log10sum", "log10diff", "meter_rms_step", "meter_rms_tc_step",
+                                "meter_weighting_step", "meter_time_weighting_step", "meter_snapshot"}) {
         EXPECT_NE(symbols.out.find(std::string(" ") + routine + "\n"), std::string::npos) << routine;
     }
 }

@@ -4,7 +4,9 @@
  * (log10sum), of the state after every sample of a noise for every shift
  * (meter_rms_step) and for the F and S weights at 9600 samples a second
  * (meter_rms_tc_step), and of the weighted samples of a ramp at 9600 and
- * 48000 samples a second (meter_weighting_step); on the cores, the copy
+ * 48000 samples a second (meter_weighting_step), and of the F and S
+ * time weightings of a noise of blocks (meter_time_weighting_step); on
+ * the cores, the copy
  * that meter_snapshot makes of a state of 40 bytes with interrupts on and
  * with them off, and whether each left the mask as it found it; and,
  * with MEASURE, what
@@ -20,6 +22,7 @@
 #include "logarithm.h"
 #include "meter_rms_step.h"
 #include "meter_rms_tc.h"
+#include "meter_sound_level.h"
 #include "meter_weighting_rates.h"
 #include "meter_weighting_step.h"
 
@@ -175,6 +178,7 @@ int main(void)
     uint32_t rms_hash = 2166136261UL;
     uint32_t tc_hash = 2166136261UL;
     uint32_t weighted = 2166136261UL;
+    uint32_t timed = 2166136261UL;
     uint32_t i;
     unsigned k;
     uint8_t shift;
@@ -210,10 +214,26 @@ int main(void)
             weighted = digest(digest(weighted, (uint16_t)weighting.c), (uint16_t)weighting.a);
         }
     }
+    /* Blocks' mean squares in eighths, a quarter of the noise's 32 bits,
+     * into F and S at 9600 samples a second in blocks of 32. */
+    for (k = 0; k < 2; ++k) {
+        static const uint16_t block_coefficients[2] = {55185U, 55831U};
+        static const uint8_t block_shifts[2] = {5U, 8U};
+        struct meter_time_weighting t = {0, 0, 0};
+        t.coefficient = block_coefficients[k];
+        t.shift = block_shifts[k];
+        for (i = 0; i < RMS_SAMPLES; ++i) {
+            uint32_t eighths;
+            (void)noise();
+            eighths = noise_state >> 2;
+            timed = digest32(timed, meter_time_weighting_step(&t, eighths));
+            timed = digest32(digest32(timed, (uint32_t)t.mean_square), (uint32_t)(t.mean_square >> 32));
+        }
+    }
     printf("log10inverse %08lx\nlog10sum %08lx\nmeter_rms_step %08lx\nmeter_rms_tc_step %08lx\n"
-           "meter_weighting_step %08lx\n",
+           "meter_weighting_step %08lx\nmeter_time_weighting_step %08lx\n",
            (unsigned long)inverse, (unsigned long)sum, (unsigned long)rms_hash, (unsigned long)tc_hash,
-           (unsigned long)weighted);
+           (unsigned long)weighted, (unsigned long)timed);
 #ifdef SNAPSHOT_TRIED
     try_snapshot();
 #endif

@@ -35,6 +35,7 @@
 #include "logtable/meter.hpp"
 #include "logtable/power.hpp"
 #include "logtable/precise.hpp"
+#include "logtable/sound_level.hpp"
 #include "logtable/weighting.hpp"
 #include "meter_weighting_rates.h"
 #include "portable_build.hpp"
@@ -260,10 +261,23 @@ std::string model_more_digests(const TableParams& params) {
             weighted = digest(digest(weighted, weighting.c), weighting.a);
         }
     }
+    std::uint32_t timed = 2166136261U;
+    for (const auto& [coefficient, shift] : {std::pair<std::uint16_t, std::uint8_t>{55185, 5}, {55831, 8}}) {
+        logtable::TimeWeighting t{0, coefficient, shift};
+        for (int n = 0; n < 8192; ++n) {
+            noise.next();
+            const std::uint32_t eighths = noise.state >> 2;
+            logtable::update(t, eighths);
+            timed = digest32(timed, static_cast<std::uint32_t>(t.mean_square >> 16));
+            timed = digest32(digest32(timed, static_cast<std::uint32_t>(t.mean_square)),
+                             static_cast<std::uint32_t>(t.mean_square >> 32));
+        }
+    }
     std::ostringstream out;
     out << std::hex << std::setfill('0') << "log10inverse " << std::setw(8) << inverse << "\nlog10sum " << std::setw(8)
         << sum << "\nmeter_rms_step " << std::setw(8) << rms << "\nmeter_rms_tc_step " << std::setw(8) << tc
-        << "\nmeter_weighting_step " << std::setw(8) << weighted << "\n";
+        << "\nmeter_weighting_step " << std::setw(8) << weighted << "\nmeter_time_weighting_step " << std::setw(8)
+        << timed << "\n";
     return out.str();
 }
 
@@ -310,7 +324,8 @@ Program more_program() {
             }
         }
     }
-    for (const char* file : {"meter_rms_tc_step.c", "meter_rms_tc.c", "meter_snapshot.c", "log10power.c", "log10tables.c"}) {
+    for (const char* file : {"meter_rms_tc_step.c", "meter_rms_tc.c", "meter_time_weighting_step.c", "meter_sound_level.c",
+                             "meter_leq.c", "meter_snapshot.c", "log10power.c", "log10tables.c"}) {
         program.sources.emplace_back(file);
     }
     return program;
