@@ -13,7 +13,7 @@
 extern "C" {
 #endif
 
-/* Two equal levels give 3.01 dB more (770 units); -32768, silence, adds
+/* Two equal levels give 3.01 dB more (771 units); -32768, silence, adds
  * nothing; a sum above 32767 is 32767. */
 int16_t log10sum(int16_t a, int16_t b);
 

@@ -18,11 +18,15 @@
 ;
 ; The sum is m + F(d), m the larger level, d the difference, F(d) =
 ; 10 * log10(1 + 10^(-d / 2560)) * 256 units, which falls from 770.6 at
-; d = 0 below a quarter of a unit at d = 0x2500. A table holds
-; E(i) = 4 F(64 i), rounded, plus 2 (the rounding of the last step), for
-; i from 0 to 0x2500 / 64; with t = d mod 64 and D = E(i) - E(i + 1),
+; d = 0 below a quarter of a unit at d = 0x2500. A table holds a straight
+; line for each 128 d from 128 i, three bytes: the low byte of a whole
+; number A; c, whose low two bits are A's high ones and which, whole,
+; rounds; and D, the fall over the 128 d in half units. With t = d mod 128,
 ;
-;     q = E(i) - floor((D * 4t + 128) / 256),  sum = m + floor(q / 4).
+;     sum = m + A - floor((D * t + c) / 256):
+;
+; one multiply, whose low byte takes c and whose high byte is then the
+; step. The generator picks each line's three bytes by trying them all.
 ;
 ; The host model, logtable/level_sum.hpp, gives the same sum for every a
 ; and b and works out the table (tools/routine_tables writes it below);
@@ -40,70 +44,76 @@
 
 ; From d = LS_END up, F(d) is below a quarter of a unit: the sum is m.
 .equ	LS_END = 0x2500
+; The least m that leaves room for d below LS_END above silence.
+.equ	LS_QUIET = (-32768 + LS_END)
 
 log10sum:
-	cp	r24, r22
-	cpc	r25, r23
-	brge	ls_ordered
-	movw	r18, r24		; b is the larger: swap them
-	movw	r24, r22
-	movw	r22, r18
-ls_ordered:
-	; m = r25:r24, o = r23:r22, m >= o
-	mov	r18, r23
-	subi	r18, 0x80
-	or	r18, r22
-	breq	ls_m			; o = -32768, silence
 	movw	r18, r24
 	sub	r18, r22
-	sbc	r19, r23		; d = m - o, 0 to 65535
+	sbc	r19, r23		; d = a - b
+	brge	ls_ordered
+	movw	r24, r22		; b is the larger: m = b, d = b - a
+	neg	r19
+	neg	r18
+	sbci	r19, 0
+ls_ordered:
+	; m = r25:r24, d = r19:r18, 0 to 65535
 	cpi	r19, high(LS_END)
 	brsh	ls_m
+	; Silence, -32768, as the smaller level leaves d below LS_END only
+	; where m is below LS_QUIET: only there is it looked for.
+	cpi	r25, high(LS_QUIET)
+	brlt	ls_faint
+ls_line:
+	lsl	r18
+	rol	r19			; i = d / 128
+	lsr	r18			; t = d mod 128
 .if LS_SHIFT_ADD
-	mov	r22, r18		; t, in the low 6 bits
-.endif
-	lsl	r18
-	rol	r19
-	lsl	r18
-	rol	r19			; r19 = i, r18 = 4t
-	mov	r30, r19
+	clr	r23
+	mov	r30, r19		; Z = the line: 3 i
 	ldi	r31, 0
 	lsl	r30
 	rol	r31
-	subi	r30, low(-(ls_entries * 2))
-	sbci	r31, high(-(ls_entries * 2))
-	lpm	r20, Z+			; E(i)
-	lpm	r21, Z+
-	lpm	r19, Z
-	sub	r19, r20
-	neg	r19			; D, below 128
+	add	r30, r19
+	adc	r31, r23
+.else
+	ldi	r21, 3
+	mul	r19, r21
+	movw	r30, r0			; Z = the line: 3 i
+.endif
+	subi	r30, low(-(ls_lines * 2))
+	sbci	r31, high(-(ls_lines * 2))
+	lpm	r20, Z+			; A, low byte
+	lpm	r21, Z+			; c
+	lpm	r22, Z			; D
 .if LS_SHIFT_ADD
-	; floor(D t / 64), one bit of t at a time from the lowest: add D for
-	; a one, then halve; the last bit halved away, bit 7 of D * 4t, is
-	; left in the carry, and rounds.
-	clr	r23
-	ldi	r18, 6
+	; D t in r23:r18, one bit of t at a time from the lowest: add D for
+	; a one, then halve, the bit halved away taking the place of t's;
+	; t's eighth bit is 0, and only halves.
+	ldi	r30, 7
+	lsr	r18
 ls_bit:
-	lsr	r22
 	brcc	ls_halve
-	add	r23, r19
+	add	r23, r22
 ls_halve:
 	ror	r23
-	dec	r18
+	ror	r18
+	dec	r30
 	brne	ls_bit			; dec and brne leave the carry
-	sbc	r20, r23		; q = E(i) less the rounded step
+	lsr	r23
+	ror	r18
+	add	r18, r21		; + c, the carry to the high byte
+	andi	r21, 3			; A, high byte
+	sbc	r20, r23		; A - floor((D t + c) / 256)
 	sbci	r21, 0
 .else
-	mul	r19, r18
-	lsl	r0			; bit 7 of the dropped byte rounds
-	sbc	r20, r1			; q = E(i) less the rounded step
+	mul	r22, r18
+	add	r0, r21			; + c, the carry to the high byte
+	andi	r21, 3			; A, high byte
+	sbc	r20, r1			; A - floor((D t + c) / 256)
 	sbci	r21, 0
 	clr	r1
 .endif
-	lsr	r21			; floor(q / 4)
-	ror	r20
-	lsr	r21
-	ror	r20
 	add	r24, r20
 	adc	r25, r21
 	brvs	ls_max
@@ -113,27 +123,36 @@ ls_max:
 	ldi	r24, 0xFF		; above 32767
 	ldi	r25, 0x7F
 	ret
+ls_faint:
+	; the smaller level, m - d: silence gives m
+	movw	r20, r24
+	sub	r20, r18
+	sbc	r21, r19
+	subi	r21, 0x80
+	or	r20, r21
+	breq	ls_m
+	rjmp	ls_line
 
-	; E(i), from tools/routine_tables.
-ls_entries:
+	; The lines, from tools/routine_tables.
+ls_lines:
 ; The tables: begin
-	.dw	3085, 2958, 2836, 2717, 2602, 2490, 2383, 2278
-	.dw	2177, 2080, 1986, 1896, 1809, 1725, 1644, 1567
-	.dw	1492, 1421, 1352, 1287, 1224, 1164, 1106, 1051
-	.dw	999, 948, 900, 855, 811, 769, 730, 692
-	.dw	656, 622, 590, 559, 529, 501, 475, 450
-	.dw	426, 403, 382, 361, 342, 324, 306, 290
-	.dw	274, 259, 245, 232, 219, 208, 196, 186
-	.dw	176, 166, 157, 149, 140, 133, 126, 119
-	.dw	112, 106, 100, 95, 90, 85, 80, 76
-	.dw	72, 68, 64, 61, 58, 55, 52, 49
-	.dw	46, 44, 41, 39, 37, 35, 33, 32
-	.dw	30, 28, 27, 26, 24, 23, 22, 21
-	.dw	20, 19, 18, 17, 16, 15, 15, 14
-	.dw	13, 13, 12, 11, 11, 10, 10, 9
-	.dw	9, 9, 8, 8, 8, 7, 7, 7
-	.dw	6, 6, 6, 6, 6, 5, 5, 5
-	.dw	5, 5, 5, 4, 4, 4, 4, 4
-	.dw	4, 4, 4, 3, 3, 3, 3, 3
-	.dw	3, 3, 3, 3, 3
+	.db	3, 227, 125, 196, 78, 117, 138, 178, 110, 83, 198, 102
+	.db	32, 254, 95, 240, 181, 89, 195, 49, 82, 154, 53, 76
+	.db	116, 41, 70, 81, 1, 64, 49, 65, 59, 20, 157, 54
+	.db	249, 152, 49, 224, 0, 45, 202, 84, 41, 182, 164, 37
+	.db	163, 36, 33, 147, 192, 30, 132, 200, 27, 118, 68, 25
+	.db	106, 172, 22, 95, 156, 20, 85, 140, 18, 76, 128, 16
+	.db	68, 156, 14, 61, 176, 13, 54, 92, 11, 48, 20, 10
+	.db	43, 56, 9, 39, 208, 8, 34, 8, 7, 31, 144, 7
+	.db	28, 236, 6, 25, 248, 5, 22, 128, 5, 20, 240, 4
+	.db	17, 124, 2, 15, 92, 2, 14, 156, 3, 12, 84, 2
+	.db	11, 80, 3, 10, 128, 3, 9, 180, 2, 8, 156, 2
+	.db	7, 92, 2, 6, 0, 0, 6, 244, 1, 5, 148, 1
+	.db	4, 0, 0, 4, 0, 0, 4, 252, 1, 3, 0, 0
+	.db	3, 12, 2, 2, 0, 0, 2, 0, 0, 2, 0, 0
+	.db	2, 0, 0, 2, 104, 3, 1, 0, 0, 1, 0, 0
+	.db	1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0
+	.db	1, 0, 0, 1, 0, 0, 1, 136, 1, 0, 0, 0
+	.db	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+	.db	0, 0, 0, 0, 0, 0
 ; The tables: end

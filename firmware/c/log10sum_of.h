@@ -4,11 +4,13 @@
  * 32-bit arithmetic only. log10sum.c applies it to its table; the host
  * model (logtable/level_sum.hpp) is this function.
  *
- * The sum is m + F(d), m the larger level, d the difference; table holds
- * E(i) = 4 F(64 i), rounded, plus 2, for i from 0 to LOG10SUM_END / 64:
+ * The sum is m + F(d), m the larger level, d the difference. The table
+ * holds a straight line for each 128 d from 128 i up to LOG10SUM_END, in
+ * three bytes: the low byte of a whole number A, a byte c whose low two
+ * bits are A's high ones and which, whole, rounds, and the fall D over the
+ * 128 d in half units. With t = d mod 128,
  *
- *     q = E(i) - floor((D * 4t + 128) / 256), D = E(i) - E(i + 1),
- *     sum = m + floor(q / 4), at most 32767;
+ *     sum = m + A - floor((D * t + c) / 256), at most 32767;
  *
  * d from LOG10SUM_END up gives m, and so does -32768, silence, beside any
  * level.
@@ -19,9 +21,9 @@
 #include <stdint.h>
 
 #define LOG10SUM_END 0x2500L
-#define LOG10SUM_ENTRIES 149
+#define LOG10SUM_ENTRIES 74
 
-static inline int16_t log10sum_of(const uint16_t table[], int16_t a, int16_t b)
+static inline int16_t log10sum_of(const uint8_t table[], int16_t a, int16_t b)
 {
     const int32_t m = a > b ? a : b;
     const int32_t o = a > b ? b : a;
@@ -29,10 +31,11 @@ static inline int16_t log10sum_of(const uint16_t table[], int16_t a, int16_t b)
     if (o == -32768L || d >= LOG10SUM_END) {
         return (int16_t)m;
     }
-    const int32_t e0 = (int32_t)table[d >> 6];
-    const int32_t step = e0 - (int32_t)table[(d >> 6) + 1];
-    const int32_t q = e0 - ((step * 4 * (d & 63) + 128) >> 8);
-    const int32_t sum = m + (q >> 2);
+    const uint32_t at = 3U * ((uint32_t)d >> 7);
+    const int32_t c = (int32_t)table[at + 1U];
+    const int32_t whole = (int32_t)table[at] + 256 * (c & 3);
+    const int32_t step = ((int32_t)table[at + 2U] * (d & 127) + c) >> 8;
+    const int32_t sum = m + whole - step;
     return (int16_t)(sum > 32767L ? 32767L : sum);
 }
 

@@ -52,27 +52,27 @@ std::vector<SumLine> sum_lines(const std::vector<std::string>& lines) {
 }
 
 // The cycles of a call from the instruction timings, rcall and ret
-// included: 2 more where b is the larger (the swap); the way out where the
-// smaller is silence or the difference reaches the end of the table; else
-// the lookup, its multiply (with mul, or 7 cycles a bit of t without), and
-// 3 more where the sum passes 32767.
-int sum_cycles(const Chip& chip, int a, int b) {
-    const int swap = a < b ? 2 : 0;
+// included: 3 more where b is the larger (the swap); the way out where the
+// difference reaches the end of the table; the look for silence, only where
+// the larger level is below -32768 + 0x2500, and the way out where it finds
+// it; else the line and its multiply (with mul, or 7 cycles for each of 7
+// bits of t without), 9 more after a look that found no silence, and 3 more
+// where the sum passes 32767.
+int sum_cycles(const Chip& chip, const logtable::SumTable& table, int a, int b) {
+    const int swap = a < b ? 3 : 0;
     const int m = std::max(a, b);
     const int o = std::min(a, b);
-    if (o == -32768) {
-        return 16 + swap;
-    }
-    if (m - o >= logtable::sum_end) {
-        return 21 + swap;
-    }
-    const int multiply = chip.multiplier ? 6 : 46;
-    const auto table = logtable::sum_table();
     const int d = m - o;
-    const auto i = static_cast<std::size_t>(d >> logtable::sum_step_shift);
-    const int step = table[i] - table[i + 1];
-    const int q = table[i] - ((step * 4 * (d & 63) + 128) >> 8);
-    return 48 + multiply + swap + (m + (q >> 2) > 32767 ? 3 : 0);
+    if (d >= logtable::sum_end) {
+        return 15 + swap;
+    }
+    const bool quiet = m < -32768 + logtable::sum_end;
+    if (quiet && o == -32768) {
+        return 24 + swap;
+    }
+    // F(d) from the model where no top is near.
+    const int gain = logtable::log10sum(table, 0, static_cast<std::int16_t>(-d));
+    return (chip.multiplier ? 44 : 96) + swap + (quiet ? 9 : 0) + (m + gain > 32767 ? 3 : 0);
 }
 
 // The cell of firmware/avr/README.md's log10sum cost table for a part.
@@ -104,7 +104,7 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
     ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, testsupport::params_of(32768, 65535), program, {"LT_SUM"}, lines));
     const Received received = parse_uart(lines);
     const std::vector<SumLine> sums = sum_lines(lines);
-    ASSERT_EQ(received.announced, 65536 + 32) << lines.size() << " lines";
+    ASSERT_EQ(received.announced, 65536 + 40) << lines.size() << " lines";
     ASSERT_EQ(sums.size(), static_cast<std::size_t>(received.announced));
     expect_promise_kept(received.kept, received.changed, received.announced);
     const auto table = logtable::sum_table();
@@ -116,7 +116,7 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
         if (s.sum != expected && ++wrong_sums <= 10) {
             ADD_FAILURE() << s.a << " and " << s.b << ": routine " << s.sum << ", host " << expected;
         }
-        const int cycles = sum_cycles(target.chip, s.a, s.b);
+        const int cycles = sum_cycles(target.chip, table, s.a, s.b);
         if (s.cycles != cycles && ++wrong_cycles <= 10) {
             ADD_FAILURE() << s.a << " and " << s.b << ": " << s.cycles << " cycles, counted " << cycles;
         }
@@ -126,18 +126,26 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
     EXPECT_EQ(wrong_cycles, 0) << "calls whose cycles differ from the count";
     EXPECT_EQ(std::count(difference_seen.begin(), difference_seen.end(), true), 65536) << "differences tried";
 
-    // The README's cycles, the fewest and most of the calls, by way.
-    int fewest[2] = {1000, 1000};
-    int most[2] = {0, 0};
+    // The README's cycles, the fewest and most of the calls, by way: the
+    // line with the larger level from -91 dB, the line after the look for
+    // silence below it, and the ways out.
+    int fewest[3] = {1000, 1000, 1000};
+    int most[3] = {0, 0, 0};
     for (const SumLine& s : sums) {
-        const int way = std::min(s.a, s.b) == -32768 || std::abs(s.a - s.b) >= logtable::sum_end ? 1 : 0;
+        const int m = std::max(s.a, s.b);
+        const bool out = std::min(s.a, s.b) == -32768 || std::abs(s.a - s.b) >= logtable::sum_end;
+        const int way = out ? 2 : m < -32768 + logtable::sum_end ? 1 : 0;
         fewest[way] = std::min(fewest[way], s.cycles);
         most[way] = std::max(most[way], s.cycles);
     }
-    EXPECT_EQ(readme_sum_cell(target.chip, "cycles, d below 0x2500"),
-              (std::vector<double>{static_cast<double>(fewest[0]), static_cast<double>(most[0])}));
-    EXPECT_EQ(readme_sum_cell(target.chip, "cycles, d from 0x2500, or silence"),
-              (std::vector<double>{static_cast<double>(fewest[1]), static_cast<double>(most[1])}));
+    const char* rows[3] = {"cycles, d below 0x2500, the larger level from -91 dB",
+                           "cycles, d below 0x2500, the larger level below -91 dB",
+                           "cycles, d from 0x2500, or silence"};
+    for (int way = 0; way < 3; ++way) {
+        EXPECT_EQ(readme_sum_cell(target.chip, rows[way]),
+                  (std::vector<double>{static_cast<double>(fewest[way]), static_cast<double>(most[way])}))
+            << rows[way];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedSum, testing::Values(targets[2], targets[3]), name_of_target);
@@ -156,7 +164,7 @@ TEST_P(SumFlash, IsTheReadmesFigure) {
     const auto routine = avrtest::run_avra("routine.asm", dir);
     ASSERT_EQ(routine.exit_status, 0) << avrtest::describe(routine);
     const long words = avrtest::code_words(routine.out + routine.err);
-    const long table_words = logtable::sum_entries;
+    const long table_words = 3 * logtable::sum_entries / 2;
     EXPECT_EQ(readme_sum_cell(target.chip, "flash"),
               (std::vector<double>{static_cast<double>(words), static_cast<double>(words - table_words),
                                    static_cast<double>(table_words)}));

@@ -43,7 +43,9 @@ int main(void) {
             measure(m, o);
         }
     } while (++d < 65536U);
-    static const int16_t levels[] = {-32768, -32767, -1, 0, 1, 770, 32000, 32767};
+    /* -23297 and -23296: silence beside the larger level leaves d below
+     * 0x2500 up to -23297, and at -23296 no more */
+    static const int16_t levels[] = {-32768, -32767, -23297, -23296, -1, 0, 1, 770, 32000, 32767};
     for (uint8_t i = 0; i < sizeof levels / sizeof levels[0]; ++i) {
         measure(-32768, levels[i]);
         measure(levels[i], -32768);

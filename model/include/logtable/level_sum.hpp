@@ -8,35 +8,37 @@
 #define LOGTABLE_LEVEL_SUM_HPP
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace logtable {
 
 // The sum is m + F(d), m the larger level, d the difference, F(d) =
-// 10 * log10(1 + 10^(-d / 2560)) * 256 units. The routine reads F from a
-// table every 64 units of d, interpolated, up to d = sum_end; from there F
-// is below a quarter of a unit and the sum is m.
-inline constexpr int sum_step_shift = 6;
+// 10 * log10(1 + 10^(-d / 2560)) * 256 units. The routine reads F off a
+// straight line for each 128 units of d up to d = sum_end; from there F is
+// below a quarter of a unit and the sum is m.
+inline constexpr int sum_step_shift = 7;
 inline constexpr int sum_end = 0x2500;
-inline constexpr int sum_entries = sum_end / (1 << sum_step_shift) + 1;
+inline constexpr int sum_entries = sum_end >> sum_step_shift;
 
-// 4 F(64 i), rounded, plus 2, the rounding of the final quarter: the
-// entries i from 0 to sum_entries - 1 (the last one is the end of the
-// line from the one before). Neighbours differ by less than 128.
-std::array<std::uint16_t, sum_entries> sum_table();
+// Three bytes a line i, for the d from 128 i: A's low byte; c, whose low
+// two bits are A's high ones; D, the fall over the 128 d in half units. The
+// generator picks A, c and D for each line by trying them all, the least
+// worst error against F first and then the most d whose sum is the exact
+// one rounded, with the sum of two equal levels the nearest.
+using SumTable = std::array<std::uint8_t, std::size_t{3} * sum_entries>;
+SumTable sum_table();
 
 // The source lines of the routine's table (between its markers): the .S
 // form, and the portable C one (firmware/c/log10sum.c).
-std::string sum_table_source(const std::array<std::uint16_t, sum_entries>& table);
-std::string sum_table_c_source(const std::array<std::uint16_t, sum_entries>& table);
+std::string sum_table_source(const SumTable& table);
+std::string sum_table_c_source(const SumTable& table);
 
-// With o the smaller level, d = m - o, i = d / 64, t = d mod 64,
-// D = E[i] - E[i + 1]:
-//   q = E[i] - floor((D * 4t + 128) / 256)
-//   sum = m + floor(q / 4), at most 32767;
+// With o the smaller level, d = m - o, t = d mod 128 and the line of d / 128:
+//   sum = m + A - floor((D * t + c) / 256), at most 32767;
 // d from sum_end up gives m, and so does o = -32768, silence, whatever m.
-std::int16_t log10sum(const std::array<std::uint16_t, sum_entries>& table, std::int16_t a, std::int16_t b);
+std::int16_t log10sum(const SumTable& table, std::int16_t a, std::int16_t b);
 
 }  // namespace logtable
 
