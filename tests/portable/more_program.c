@@ -124,6 +124,56 @@ static void try_snapshot(void)
 }
 #endif
 
+#if defined(__arm__)
+/* On a Cortex-M, a writer that interrupts: SysTick every 16 of its counts
+ * (some 640 to 1000 instructions under qemu, whose boards count at 25 and
+ * 16 MHz against an instruction a nanosecond) adds one to each byte of a
+ * state, in order, so that a state that two ticks
+ * did not both write has every byte alike. The copies that meter_snapshot
+ * makes while it ticks, with interrupts on, must each be such a state:
+ * "meter_snapshot_ticking TORN TICKS", the copies that were not and
+ * whether more than 100 ticks came. The C library's vector table calls
+ * arm_systick_isr. */
+#define TICK_SYST_CSR (*(volatile uint32_t *)0xE000E010UL)
+#define TICK_SYST_RVR (*(volatile uint32_t *)0xE000E014UL)
+#define TICK_SYST_CVR (*(volatile uint32_t *)0xE000E018UL)
+#define TICK_ICSR (*(volatile uint32_t *)0xE000ED04UL)
+static volatile uint8_t ticking[40];
+static volatile uint32_t ticks;
+void arm_systick_isr(void);
+void arm_systick_isr(void)
+{
+    unsigned n;
+    for (n = 0; n < sizeof ticking; ++n) {
+        ticking[n] = (uint8_t)(ticking[n] + 1U);
+    }
+    ++ticks;
+}
+
+static void snapshot_while_ticking(void)
+{
+    uint8_t copy[40];
+    unsigned torn = 0;
+    unsigned round;
+    TICK_SYST_RVR = 15UL;
+    TICK_SYST_CVR = 0;
+    TICK_SYST_CSR = 7; /* on, the core's clock, the interrupt */
+    for (round = 0; round < 2000U; ++round) {
+        unsigned n;
+        meter_snapshot(copy, ticking, (uint8_t)sizeof copy);
+        for (n = 1; n < sizeof copy; ++n) {
+            if (copy[n] != copy[0]) {
+                ++torn;
+                break;
+            }
+        }
+    }
+    TICK_SYST_CSR = 0;
+    TICK_ICSR = 1UL << 25; /* no tick left pending */
+    printf("meter_snapshot_ticking %u %s\n", torn, ticks > 100U ? "ticked" : "still");
+}
+#endif
+
 #ifdef MEASURE
 #include "core_counter.h"
 
@@ -236,6 +286,9 @@ int main(void)
            (unsigned long)weighted, (unsigned long)timed);
 #ifdef SNAPSHOT_TRIED
     try_snapshot();
+#endif
+#if defined(__arm__)
+    snapshot_while_ticking();
 #endif
 #ifdef MEASURE
     measure();

@@ -528,7 +528,11 @@ TEST_P(PortableCore, GivesTheModelsOtherResultsAtTheirCost) {
     for (const TableParams& params : pairs) {
         const bool measure = !is_host(core) && params.db0 == 2048;
         const CoreRun run = build_and_run(core, params, measure, more_program());
-        EXPECT_EQ(run.digests, model_more_digests(params) + (is_host(core) ? "" : snapshot_line()))
+        // On a Cortex-M, no copy made while SysTick writes the state is
+        // torn, and the ticks came.
+        const bool arm = !is_host(core) && core.compiler[0].rfind("arm-", 0) == 0;
+        EXPECT_EQ(run.digests, model_more_digests(params) + (is_host(core) ? "" : snapshot_line()) +
+                                   (arm ? "meter_snapshot_ticking 0 ticked\n" : ""))
             << testing::PrintToString(params);
         if (measure) {
             measured = run;
