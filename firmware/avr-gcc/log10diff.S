@@ -68,6 +68,8 @@
 
 /* From d = LD_END up, G(d) is below a quarter of a unit: the difference is a. */
 #define LD_END 0x2500
+/* The least a that leaves room for d below LD_END above silence. */
+#define LD_QUIET (-32768 + LD_END)
 
 	.section .text.log10diff,"ax",@progbits
 	.global	log10diff
@@ -78,38 +80,61 @@ log10diff:
 	sbc	r19, r23		/* d = a - b */
 	brlt	.Lsilence		/* a below b */
 	breq	.Lsilence		/* a equal to b */
+	cpi	r19, hi8(LD_END)
+	brsh	.La
+	/* Silence, -32768, as b leaves d below LD_END only where a is below
+	 * LD_QUIET: only there is it looked for. */
+	cpi	r25, hi8(LD_QUIET)
+	brlt	.Lfaint
+.Lsplit:
+	lsl	r18			/* 2 (d mod 128) */
+	rol	r19			/* k = d / 128 */
+	brne	.Lread
+	/* d below 128: G(d) from the first table, at 2 d */
+	mov	r30, r18
+	ldi	r31, 0
+	subi	r30, lo8(-(.Ldirect - 2))
+	sbci	r31, hi8(-(.Ldirect - 2))
+	lpm	r18, Z+
+	lpm	r19, Z
+	sub	r24, r18
+	sbc	r25, r19
+	brvs	.Lsilence		/* below -32768 */
+.La:
+	ret
+.Lsilence:
+	ldi	r24, 0
+	ldi	r25, 0x80
+	ret
+.Lfaint:
 	cpi	r22, 0
 	ldi	r20, 0x80
 	cpc	r23, r20
-	breq	.La			/* b = -32768, silence */
-	cpi	r19, hi8(LD_END)
-	brsh	.La
-	mov	r20, r18
-	lsl	r20			/* t, shifted up */
+	breq	.La			/* b = -32768, silence: a */
+	rjmp	.Lsplit
+.Lread:
 	mov	r30, r19
-	rol	r30			/* k = d / 128 */
-	breq	.Lnear
 	ldi	r31, 0
 	lsl	r30
 	subi	r30, lo8(-(.Lsegments - 2))
 	sbci	r31, hi8(-(.Lsegments - 2))
 	lpm	r21, Z+			/* m = 256 / h */
 	lpm	r30, Z			/* the segment's first entry */
-	lsr	r20			/* t = d mod 128 */
+	lsr	r18			/* t = d mod 128 */
 #if LD_SHIFT_ADD
 	/* t * m, m = 2^n: t shifted up n times */
 	clr	r22
 .Lscale:
 	lsr	r21
 	brcs	.Lscaled
-	lsl	r20
+	lsl	r18
 	rol	r22
 	rjmp	.Lscale
 .Lscaled:
 	add	r30, r22		/* j */
-	mov	r21, r20		/* f */
+	mov	r21, r18		/* f */
 #else
-	mul	r20, r21
+	mul	r18, r21
 	add	r30, r1			/* j */
 	mov	r21, r0			/* f */
 #endif
@@ -153,26 +178,6 @@ log10diff:
 	sub	r24, r18
 	sbc	r25, r19
 	brvs	.Lsilence		/* below -32768 */
-.La:
-	ret
-.Lsilence:
-	/* here, between the ways that branch to it, so that all reach it */
-	ldi	r24, 0
-	ldi	r25, 0x80
-	ret
-.Lnear:
-	/* d below 128: G(d) from the first table */
-	mov	r30, r18
-	ldi	r31, 0
-	lsl	r30
-	rol	r31
-	subi	r30, lo8(-(.Ldirect - 2))
-	sbci	r31, hi8(-(.Ldirect - 2))
-	lpm	r18, Z+
-	lpm	r19, Z
-	sub	r24, r18
-	sbc	r25, r19
-	brvs	.Lsilence
 	ret
 
 	/* G(d) below 128, the segments and E(j), from tools/routine_tables. */

@@ -45,6 +45,8 @@
 
 ; From d = LD_END up, G(d) is below a quarter of a unit: the difference is a.
 .equ	LD_END = 0x2500
+; The least a that leaves room for d below LD_END above silence.
+.equ	LD_QUIET = (-32768 + LD_END)
 
 log10diff:
 	movw	r18, r24
@@ -52,38 +54,61 @@ log10diff:
 	sbc	r19, r23		; d = a - b
 	brlt	ld_silence		; a below b
 	breq	ld_silence		; a equal to b
+	cpi	r19, high(LD_END)
+	brsh	ld_a
+	; Silence, -32768, as b leaves d below LD_END only where a is below
+	; LD_QUIET: only there is it looked for.
+	cpi	r25, high(LD_QUIET)
+	brlt	ld_faint
+ld_split:
+	lsl	r18			; 2 (d mod 128)
+	rol	r19			; k = d / 128
+	brne	ld_read
+	; d below 128: G(d) from the first table, at 2 d
+	mov	r30, r18
+	ldi	r31, 0
+	subi	r30, low(-(ld_direct * 2 - 2))
+	sbci	r31, high(-(ld_direct * 2 - 2))
+	lpm	r18, Z+
+	lpm	r19, Z
+	sub	r24, r18
+	sbc	r25, r19
+	brvs	ld_silence		; below -32768
+ld_a:
+	ret
+ld_silence:
+	ldi	r24, 0
+	ldi	r25, 0x80
+	ret
+ld_faint:
 	cpi	r22, 0
 	ldi	r20, 0x80
 	cpc	r23, r20
-	breq	ld_a			; b = -32768, silence
-	cpi	r19, high(LD_END)
-	brsh	ld_a
-	mov	r20, r18
-	lsl	r20			; t, shifted up
+	breq	ld_a			; b = -32768, silence: a
+	rjmp	ld_split
+ld_read:
 	mov	r30, r19
-	rol	r30			; k = d / 128
-	breq	ld_near
 	ldi	r31, 0
 	lsl	r30
 	subi	r30, low(-(ld_segments * 2 - 2))
 	sbci	r31, high(-(ld_segments * 2 - 2))
 	lpm	r21, Z+			; m = 256 / h
 	lpm	r30, Z			; the segment's first entry
-	lsr	r20			; t = d mod 128
+	lsr	r18			; t = d mod 128
 .if LD_SHIFT_ADD
 	; t * m, m = 2^n: t shifted up n times
 	clr	r22
 ld_scale:
 	lsr	r21
 	brcs	ld_scaled
-	lsl	r20
+	lsl	r18
 	rol	r22
 	rjmp	ld_scale
 ld_scaled:
 	add	r30, r22		; j
-	mov	r21, r20		; f
+	mov	r21, r18		; f
 .else
-	mul	r20, r21
+	mul	r18, r21
 	add	r30, r1			; j
 	mov	r21, r0			; f
 .endif
@@ -127,26 +152,6 @@ ld_halve:
 	sub	r24, r18
 	sbc	r25, r19
 	brvs	ld_silence		; below -32768
-ld_a:
-	ret
-ld_silence:
-	; here, between the ways that branch to it, so that all reach it
-	ldi	r24, 0
-	ldi	r25, 0x80
-	ret
-ld_near:
-	; d below 128: G(d) from the first table
-	mov	r30, r18
-	ldi	r31, 0
-	lsl	r30
-	rol	r31
-	subi	r30, low(-(ld_direct * 2 - 2))
-	sbci	r31, high(-(ld_direct * 2 - 2))
-	lpm	r18, Z+
-	lpm	r19, Z
-	sub	r24, r18
-	sbc	r25, r19
-	brvs	ld_silence
 	ret
 
 	; G(d) below 128, the segments and E(j), from tools/routine_tables.

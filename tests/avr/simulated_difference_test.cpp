@@ -62,50 +62,52 @@ Way way_of(int a, int b) {
     if (d == 0) {
         return Way::equal;
     }
-    if (b == -32768) {
-        return Way::silence;
-    }
     if (d >= logtable::difference_end) {
         return Way::far;
+    }
+    if (b == -32768) {
+        return Way::silence;
     }
     return d < 128 ? Way::near : Way::read;
 }
 
 // The cycles of a call from the instruction timings, rcall and ret
-// included: the way out where a is not above b, b is silence or d reaches
-// the end of the table; the table of G below d = 128; else the segment,
-// the entries and the two multiplies (with mul; without, 6 cycles for
-// each of the n shifts of t, m = 2^n, and 7 for each of the 8 bits of f);
-// 3 more where the difference falls below -32768.
+// included: the way out where a is not above b or d reaches the end of the
+// table; the look for silence, only where a is below -32768 + 0x2500, and
+// the way out where it finds it; else the table of G below d = 128, or the
+// segment, the entries and the two multiplies (with mul; without, 6 cycles
+// for each of the n shifts of t, m = 2^n, and 7 for each of the 8 bits of
+// f); 7 more after a look that found no silence, and 3 more where the
+// difference falls below -32768.
 int difference_cycles(const Chip& chip, const logtable::DifferenceTables& tables, int a, int b) {
     // G(d) from the model where no bottom is near: a less it below -32768
     // takes the overflow's way.
     const int d = a - b;
     const int gap = d > 0 && d < 65535 ? 32767 - logtable::log10diff(tables, 32767, static_cast<std::int16_t>(32767 - d)) : 0;
     const int below_bottom = a - gap < -32768 ? 3 : 0;
+    const int look = a < -32768 + logtable::difference_end ? 7 : 0;
     switch (way_of(a, b)) {
     case Way::below:
         return 14;
     case Way::equal:
+    case Way::far:
         return 15;
     case Way::silence:
-        return 17;
-    case Way::far:
-        return 19;
+        return 22;
     case Way::near:
-        return 39 + below_bottom;
+        return 32 + look + below_bottom;
     case Way::read:
         break;
     }
     if (chip.multiplier) {
-        return 67 + below_bottom;
+        return 65 + look + below_bottom;
     }
     const int m = tables.segments[static_cast<std::size_t>((d >> 7) - 1)] & 255;
     int n = 0;
     while ((1 << n) < m) {
         ++n;
     }
-    return 122 + 6 * n + below_bottom;
+    return 120 + 6 * n + look + below_bottom;
 }
 
 // The cell of firmware/avr/README.md's log10diff cost table for a part.
@@ -165,18 +167,21 @@ TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
     EXPECT_EQ(std::count(difference_seen.begin(), difference_seen.end(), true), 65536) << "differences tried";
 
     // The README's cycles, the fewest and most of the calls, by way: the
-    // table read (d from 128 to 0x2500), the table of G below 128, and the
+    // table read (d from 128 to 0x2500) and the table of G below 128 with a
+    // from -91 dB, either below it (after the look for silence), and the
     // ways out.
-    int fewest[3] = {1000, 1000, 1000};
-    int most[3] = {0, 0, 0};
+    int fewest[4] = {1000, 1000, 1000, 1000};
+    int most[4] = {0, 0, 0, 0};
     for (const DifferenceLine& s : differences) {
         const Way way = way_of(s.a, s.b);
-        const int row = way == Way::read ? 0 : way == Way::near ? 1 : 2;
+        const bool faint = s.a < -32768 + logtable::difference_end;
+        const int row = way != Way::read && way != Way::near ? 3 : faint ? 2 : way == Way::read ? 0 : 1;
         fewest[row] = std::min(fewest[row], s.cycles);
         most[row] = std::max(most[row], s.cycles);
     }
-    const char* rows[3] = {"cycles, d from 128 to 0x2500", "cycles, d below 128", "cycles, the ways out"};
-    for (int row = 0; row < 3; ++row) {
+    const char* rows[4] = {"cycles, d from 128 to 0x2500, a from -91 dB", "cycles, d below 128, a from -91 dB",
+                           "cycles, d below 0x2500, a below -91 dB", "cycles, the ways out"};
+    for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(readme_difference_cell(target.chip, rows[row]),
                   (std::vector<double>{static_cast<double>(fewest[row]), static_cast<double>(most[row])}))
             << rows[row];
