@@ -110,16 +110,16 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::size_t, std::uint8_t>> sends;
     bool sends_valid = true;
     for (int i = 4; i < argc; ++i) {
-        const std::string part = argv[i];
-        if (part.rfind("send:", 0) != 0) {
-            parts.push_back(part);
+        const std::string arg = argv[i];
+        if (arg.rfind("send:", 0) != 0) {
+            parts.push_back(arg);
             continue;
         }
         const auto before = parts.empty() ? std::optional<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{})
                                           : avrtest::fed_signal(parts);
-        sends_valid = sends_valid && part.size() == 6 && before.has_value();
+        sends_valid = sends_valid && arg.size() == 6 && before.has_value();
         if (sends_valid) {
-            sends.emplace_back(before->size(), static_cast<std::uint8_t>(part[5]));
+            sends.emplace_back(before->size(), static_cast<std::uint8_t>(arg[5]));
         }
     }
     const std::optional<std::vector<std::uint16_t>> codes =
