@@ -17,6 +17,7 @@
 
 #include "logtable/sound_level.hpp"
 #include "process.hpp"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -68,14 +69,12 @@ TEST_P(SimulatedLeq, GivesTheModelsLevelWithinTwoHundredthsOfTheExact) {
         noise_list += "{" + std::to_string(n.shift) + "," + std::to_string(n.samples) + "ul},";
     }
     const testsupport::ScratchDir dir;
-    const auto params = *logtable::make_params(32768, 65535);
+    const auto params = avrtest::helper_pair();
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
-    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
-        part.core, {std::string(AVR_TEST_DIR) + "/meter_leq_test.c", firmware + "/meter_leq.c", firmware + "/log10power.S"},
-        dir, {state_list, noise_list}));
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+    ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(
+        part.core, {std::string(AVR_TEST_DIR) + "/meter_leq_test.c", firmware + "/meter_leq.c", firmware + "/log10power.S"},
+        {state_list, noise_list}, dir, lines));
     ASSERT_EQ(lines.size(), states.size() + noises.size() + 1);
     EXPECT_EQ(lines.back(), "END");
 

@@ -25,6 +25,7 @@
 #include "meter_sequences.h"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -45,29 +46,15 @@ std::ostream& operator<<(std::ostream& out, const Cycles& c) { return out << c.f
 using avrtest::Part;
 using avrtest::part_name;
 
-// The table after "<!-- meter helpers: avr-gcc VERSION -->" in
-// firmware/avr-gcc/README.md, for the avr-gcc installed: what that
-// compiler makes of the C.
-std::string figures_marker() { return "meter helpers: avr-gcc " + avrtest::avr_gcc_version(); }
-
-bool figures_published() {
-    return !avrtest::table_row(avrtest::readme("firmware/avr-gcc/README.md"), figures_marker(), "").empty();
-}
-
-// The numbers of the part's cell in the row of that table.
-std::vector<double> published(const Part& part, const std::string& label) {
-    const auto cells = avrtest::table_row(avrtest::readme("firmware/avr-gcc/README.md"), figures_marker(), label);
-    EXPECT_GT(cells.size(), part.column) << "no row " << label;
-    return cells.size() > part.column ? avrtest::numbers_in(cells[part.column]) : std::vector<double>{};
-}
-
+// The fewest and most cycles in the part's cell of a row of the README's
+// table of the helpers (simulated_helper.hpp).
 Cycles published_cycles(const Part& part, const std::string& label) {
-    const std::vector<double> n = published(part, label);
+    const std::vector<double> n = avrtest::helper_figure(part, label);
     return n.size() >= 2 ? Cycles{static_cast<long>(n[0]), static_cast<long>(n[1])} : Cycles{-1, -1};
 }
 
 long published_flash(const Part& part, const std::string& label) {
-    const std::vector<double> n = published(part, label);
+    const std::vector<double> n = avrtest::helper_figure(part, label);
     return n.empty() ? -1 : static_cast<long>(n[0]);
 }
 
@@ -114,23 +101,19 @@ class SimulatedMeterHelpers : public testing::TestWithParam<Part> {};
 
 TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
     const Part& part = GetParam();
-    if (!avrtest::avr_gcc_and_simavr_present()) {
-        GTEST_SKIP() << "avr-gcc or simavr is not installed";
+    if (const std::string why = avrtest::helper_tools_missing(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const testsupport::ScratchDir dir;
     const std::string tests = AVR_TEST_DIR;
     const std::string examples = AVR_GCC_FIRMWARE_DIR;
-    // Full scale of a 16-bit sample at 0 dB.
-    const logtable::TableParams params = *logtable::make_params(32768, 65535);
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(params, dir));
-    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(
         part.core,
         {tests + "/meter_helpers_test.c", examples + "/meter_peak.c", examples + "/meter_smooth.c",
          examples + "/meter_rms.c", examples + "/log10power.S"},
-        dir));
-    const logtable::LookupTables tables = logtable::make_lookup_tables(params);
-    std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+        {}, dir, lines));
+    const logtable::LookupTables tables = logtable::make_lookup_tables(avrtest::helper_pair());
 
     std::map<int, Cycles> cycles;  // by helper, over its cases
     Cycles rms_level{0xFFFF, 0};
@@ -179,7 +162,7 @@ TEST_P(SimulatedMeterHelpers, EveryResultMatchesTheHostModel) {
                   static_cast<unsigned>(std::stoi(rule[1]) + std::stoi(rule[2])));
     EXPECT_EQ(lines[at], end_line) << "the cases, and the cycles of a call of a routine that only returns";
 
-    if (!figures_published()) {
+    if (!avrtest::helper_figures_published()) {
         std::printf("avr-gcc %s, for which firmware/avr-gcc/README.md gives no figures: peak %ld to %ld, "
                     "smooth %ld to %ld, mean square %ld to %ld, RMS level %ld to %ld cycles\n",
                     avrtest::avr_gcc_version().c_str(), cycles[METER_PEAK].fewest, cycles[METER_PEAK].most,

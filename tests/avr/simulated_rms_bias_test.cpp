@@ -23,6 +23,7 @@
 #include "process.hpp"
 #include "readme_figures.hpp"
 #include "rms_signals.h"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -200,7 +201,6 @@ TEST_P(SimulatedRmsBias, ReadsTheExactMeanSquareAndFallsAtTheTimeConstantsRate) 
         const std::vector<Case> chosen = cases_of(tc);
         const testsupport::ScratchDir dir;
         const std::string firmware = AVR_GCC_FIRMWARE_DIR;
-        ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
         const std::string program = std::string(AVR_TEST_DIR) + "/rms_bias_test.c";
         const std::vector<std::string> sources =
             tc ? std::vector<std::string>{program, firmware + "/meter_rms_tc.c", firmware + "/log10power.S"}
@@ -210,9 +210,8 @@ TEST_P(SimulatedRmsBias, ReadsTheExactMeanSquareAndFallsAtTheTimeConstantsRate) 
         if (tc) {
             defines.emplace_back("RMS_WEIGHTED");
         }
-        ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(part.core, sources, dir, defines));
         std::vector<std::string> lines;
-        ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+        ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(part.core, sources, defines, dir, lines));
         ASSERT_EQ(lines.size(), chosen.size() + 1);
         EXPECT_EQ(lines.back(), "END");
         for (std::size_t i = 0; i < chosen.size(); ++i) {

@@ -21,6 +21,7 @@
 #include "process.hpp"
 #include "readme_figures.hpp"
 #include "register_promise.hpp"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -74,22 +75,20 @@ class SimulatedRmsStep : public testing::TestWithParam<Part> {};
 
 TEST_P(SimulatedRmsStep, IsTheReferenceInThePublishedCycles) {
     const Part& part = GetParam();
-    if (!avrtest::avr_gcc_and_simavr_present() || !testsupport::on_path("avr-size")) {
-        GTEST_SKIP() << "avr-gcc, avr-size or simavr is not installed";
+    if (const std::string why = avrtest::helper_tools_missing(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const testsupport::ScratchDir dir;
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
     std::vector<std::string> defines =
         avrtest::promise_defines(avrtest::promise_of("meter_rms_step.S", "firmware/avr-gcc/README.md"));
     defines.emplace_back("LT_RMS_STEP");
-    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(
         part.core,
         {std::string(AVR_TEST_DIR) + "/meter_rms_step_test.c", std::string(AVR_TEST_DIR) + "/guarded_call.S",
          firmware + "/meter_rms_step.S", firmware + "/meter_rms.c", firmware + "/log10power.S"},
-        dir, defines));
-    std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+        defines, dir, lines));
     ASSERT_EQ(lines.size(), 34u) << "32 shifts, GUARD and END";
     EXPECT_EQ(lines[32], "GUARD 0000") << "calls that changed a register the README says is kept, or the stack";
     EXPECT_EQ(lines[33], "END 20");

@@ -21,6 +21,7 @@
 #include "logtable/meter.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -78,8 +79,8 @@ class SimulatedRmsTc : public testing::TestWithParam<Part> {};
 
 TEST_P(SimulatedRmsTc, ReachesTheWeightingsAsTheModelDoes) {
     const Part& part = GetParam();
-    if (!avrtest::avr_gcc_and_simavr_present() || !testsupport::on_path("avr-size")) {
-        GTEST_SKIP() << "avr-gcc, avr-size or simavr is not installed";
+    if (const std::string why = avrtest::helper_tools_missing(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const std::vector<Case> all = cases();
     std::string list = "TC_CASES=";
@@ -89,13 +90,11 @@ TEST_P(SimulatedRmsTc, ReachesTheWeightingsAsTheModelDoes) {
     }
     const testsupport::ScratchDir dir;
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
-    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(
         part.core,
         {std::string(AVR_TEST_DIR) + "/meter_rms_tc_test.c", firmware + "/meter_rms_tc.c", firmware + "/log10power.S"},
-        dir, {list}));
-    std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+        {list}, dir, lines));
     ASSERT_EQ(lines.size(), all.size() + 1);
     EXPECT_EQ(lines.back(), "END");
 
@@ -128,18 +127,15 @@ TEST_P(SimulatedRmsTc, ReachesTheWeightingsAsTheModelDoes) {
         EXPECT_EQ(avrtest::numbers_in(row[at + 1]), std::vector<double>{double(c.weight.shift)}) << name;
         EXPECT_EQ(avrtest::numbers_in(row[at + 2]), std::vector<double>{std::round(measured * 10000) / 10}) << name;
     }
-    const std::string marker = "meter helpers: avr-gcc " + avrtest::avr_gcc_version();
-    const auto cycles = avrtest::table_row(readme, marker, "`meter_rms_tc_update`, cycles (F and S, 8 to 40 kHz)");
-    const auto flash = avrtest::table_row(readme, marker, "`meter_rms_tc.c`, flash");
-    if (cycles.empty() || flash.empty()) {
+    const long bytes = avrtest::firmware_bytes(part.core, "meter_rms_tc.c", dir);
+    if (!avrtest::helper_figures_published()) {
         std::printf("avr-gcc %s, for which the README gives no figures: %lu to %lu cycles, %ld bytes\n",
-                    avrtest::avr_gcc_version().c_str(), fewest, most, avrtest::firmware_bytes(part.core, "meter_rms_tc.c", dir));
+                    avrtest::avr_gcc_version().c_str(), fewest, most, bytes);
         return;
     }
-    ASSERT_GT(cycles.size(), part.column);
-    ASSERT_GT(flash.size(), part.column);
-    EXPECT_EQ(avrtest::numbers_in(cycles[part.column]), (std::vector<double>{double(fewest), double(most)}));
-    EXPECT_EQ(avrtest::numbers_in(flash[part.column]), std::vector<double>{double(avrtest::firmware_bytes(part.core, "meter_rms_tc.c", dir))});
+    EXPECT_EQ(avrtest::helper_figure(part, "`meter_rms_tc_update`, cycles (F and S, 8 to 40 kHz)"),
+              (std::vector<double>{double(fewest), double(most)}));
+    EXPECT_EQ(avrtest::helper_figure(part, "`meter_rms_tc.c`, flash"), std::vector<double>{double(bytes)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SimulatedRmsTc,

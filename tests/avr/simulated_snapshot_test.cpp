@@ -21,6 +21,7 @@
 #include "files.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -101,13 +102,12 @@ TEST_P(SimulatedSnapshot, NoCopyIsTornWhereByteAtATimeReadsAre) {
     for (const std::string& source : helper.sources) {
         sources.push_back(firmware + "/" + source);
     }
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
-    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
-        part.core, sources, dir,
-        {"SNAPSHOT_HELPER=" + std::to_string(helper.number), "SNAPSHOT_PERIOD=" + std::to_string(helper.period),
-         "SNAPSHOT_READS=" + std::to_string(reads)}));
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+    ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(
+        part.core, sources,
+        {"SNAPSHOT_HELPER=" + std::to_string(helper.number), "SNAPSHOT_PERIOD=" + std::to_string(helper.period),
+         "SNAPSHOT_READS=" + std::to_string(reads)},
+        dir, lines));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], "END");
 

@@ -36,6 +36,7 @@
 #include "logtable/vu.hpp"
 #include "process.hpp"
 #include "readme_figures.hpp"
+#include "simulated_helper.hpp"
 #include "simulation.hpp"
 
 namespace {
@@ -101,8 +102,8 @@ class SimulatedVu : public testing::TestWithParam<Part> {};
 
 TEST_P(SimulatedVu, MovesAsTheModelDoes) {
     const Part& part = GetParam();
-    if (!avrtest::avr_gcc_and_simavr_present() || !testsupport::on_path("avr-size")) {
-        GTEST_SKIP() << "avr-gcc, avr-size or simavr is not installed";
+    if (const std::string why = avrtest::helper_tools_missing(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const std::vector<Case> all = cases();
     std::string list = "VU_CASES=";
@@ -112,11 +113,9 @@ TEST_P(SimulatedVu, MovesAsTheModelDoes) {
     }
     const testsupport::ScratchDir dir;
     const std::string firmware = AVR_GCC_FIRMWARE_DIR;
-    ASSERT_NO_FATAL_FAILURE(avrtest::generate_c_header(*logtable::make_params(32768, 65535), dir));
-    ASSERT_NO_FATAL_FAILURE(avrtest::build_with_avr_gcc(
-        part.core, {std::string(AVR_TEST_DIR) + "/meter_vu_test.c", firmware + "/meter_vu.c"}, dir, {list}));
     std::vector<std::string> lines;
-    ASSERT_NO_FATAL_FAILURE(avrtest::simulate(part.core, dir, lines, "program.elf"));
+    ASSERT_NO_FATAL_FAILURE(avrtest::run_helper_program(
+        part.core, {std::string(AVR_TEST_DIR) + "/meter_vu_test.c", firmware + "/meter_vu.c"}, {list}, dir, lines));
     ASSERT_EQ(lines.size(), all.size() + 1);
     EXPECT_EQ(lines.back(), "END");
 
@@ -152,19 +151,15 @@ TEST_P(SimulatedVu, MovesAsTheModelDoes) {
         fewest = std::min(fewest, least);
         most = std::max(most, largest);
     }
-    const std::string readme = avrtest::readme("firmware/avr-gcc/README.md");
-    const std::string marker = "meter helpers: avr-gcc " + avrtest::avr_gcc_version();
-    const auto cycles = avrtest::table_row(readme, marker, "`meter_vu_update`, cycles (50 to 1000 ticks a second)");
-    const auto flash = avrtest::table_row(readme, marker, "`meter_vu.c`, flash");
-    if (cycles.empty() || flash.empty()) {
+    const long bytes = avrtest::firmware_bytes(part.core, "meter_vu.c", dir);
+    if (!avrtest::helper_figures_published()) {
         std::printf("avr-gcc %s, for which the README gives no figures: %lu to %lu cycles, %ld bytes\n",
-                    avrtest::avr_gcc_version().c_str(), fewest, most, avrtest::firmware_bytes(part.core, "meter_vu.c", dir));
+                    avrtest::avr_gcc_version().c_str(), fewest, most, bytes);
         return;
     }
-    ASSERT_GT(cycles.size(), part.column);
-    ASSERT_GT(flash.size(), part.column);
-    EXPECT_EQ(avrtest::numbers_in(cycles[part.column]), (std::vector<double>{double(fewest), double(most)}));
-    EXPECT_EQ(avrtest::numbers_in(flash[part.column]), std::vector<double>{double(avrtest::firmware_bytes(part.core, "meter_vu.c", dir))});
+    EXPECT_EQ(avrtest::helper_figure(part, "`meter_vu_update`, cycles (50 to 1000 ticks a second)"),
+              (std::vector<double>{double(fewest), double(most)}));
+    EXPECT_EQ(avrtest::helper_figure(part, "`meter_vu.c`, flash"), std::vector<double>{double(bytes)});
 }
 
 constexpr int tick_samples = 96;  // TICK_SAMPLES of vu_feed.c
