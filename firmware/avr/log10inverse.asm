@@ -124,18 +124,16 @@ li_halve:
 	ret
 .else
 	; v * f, bytes 1 to 4 in r31:r30:r27:r26 (byte 0 only carries), r21
-	; held at zero.
-	mul	r18, r22
-	mov	r26, r1
-	mul	r25, r23
-	movw	r30, r0
-	clr	r27
+	; held at zero. The high byte of the lowest product cannot carry out
+	; of the one above it (0xFE01 + 0xFE), so that sum takes two adds.
 	clr	r21
 	mul	r18, r23
-	add	r26, r0
-	adc	r27, r1
-	adc	r30, r21
-	adc	r31, r21
+	movw	r26, r0
+	mul	r18, r22
+	add	r26, r1
+	adc	r27, r21
+	mul	r25, r23
+	movw	r30, r0
 	mul	r24, r22
 	add	r26, r0
 	adc	r27, r1

@@ -58,7 +58,7 @@ int inverse_cycles(const Chip& chip, const logtable::InverseConstants& c, int db
         logtable::inverse_entry(c.dbs[static_cast<std::size_t>(h - logtable::inverse_first_db)], db0);
     const std::uint16_t f = c.fractions[static_cast<std::size_t>(y & 0xFF)];
     const std::uint64_t sum = v + ((v * f) >> 19);
-    const int common = chip.multiplier ? 76 : 210 + 2 * one_bits(f);
+    const int common = chip.multiplier ? 73 : 210 + 2 * one_bits(f);
     if (sum >= (1U << 24)) {
         return common + 8;
     }
