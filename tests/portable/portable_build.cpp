@@ -65,4 +65,46 @@ CrossLibc picolibc(const std::vector<std::string>& compiler) {
     return libc;
 }
 
+namespace {
+
+std::vector<std::string> qemu(const char* program, const char* machine, std::vector<std::string> extra = {}) {
+    std::vector<std::string> line = {program, "-M", machine};
+    line.insert(line.end(), extra.begin(), extra.end());
+    line.insert(line.end(), {"-nographic", "-monitor", "none", "-serial", "none", "-semihosting-config",
+                             "enable=on,target=native", "-icount", "shift=0", "-kernel"});
+    return line;
+}
+
+}  // namespace
+
+const std::vector<CrossCore>& cross_cores() {
+    static const std::vector<CrossCore> cores = {
+        {"cortex_m0",
+         "Cortex-M0 (ARMv6-M, no FPU)",
+         false,
+         {"arm-none-eabi-gcc", "-mcpu=cortex-m0plus", "-mthumb", "-masm-syntax-unified"},
+         {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x40000", "-Wl,--defsym=__ram=0x20000000",
+          "-Wl,--defsym=__ram_size=0x4000"},
+         qemu("qemu-system-arm", "microbit")},
+        {"cortex_m4",
+         "Cortex-M4 (FPU on)",
+         true,
+         {"arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16",
+          "-masm-syntax-unified"},
+         {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x400000", "-Wl,--defsym=__ram=0x20000000",
+          "-Wl,--defsym=__ram_size=0x400000"},
+         qemu("qemu-system-arm", "mps2-an386")},
+        {"rv32imac",
+         "RV32IMAC (no FPU)",
+         false,
+         {"riscv64-unknown-elf-gcc", "-march=rv32imac", "-mabi=ilp32"},
+         {"-Wl,--defsym=__flash=0x80000000", "-Wl,--defsym=__flash_size=0x200000", "-Wl,--defsym=__ram=0x80200000",
+          "-Wl,--defsym=__ram_size=0x200000"},
+         qemu("qemu-system-riscv32", "virt", {"-bios", "none"})},
+    };
+    return cores;
+}
+
+void PrintTo(const CrossCore& core, std::ostream* out) { *out << core.name; }
+
 }  // namespace portable

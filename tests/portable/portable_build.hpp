@@ -4,6 +4,7 @@
 #ifndef LOGTABLE_TESTS_PORTABLE_BUILD_HPP
 #define LOGTABLE_TESTS_PORTABLE_BUILD_HPP
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ struct CrossLibc {
     std::vector<std::string> link;
 };
 CrossLibc picolibc(const std::vector<std::string>& compiler);
+
+// A 32-bit core under qemu: the compiler with its target options, what
+// linking for it adds before picolibc (its memory map), and the qemu line
+// that runs a program on it (counting instructions, -icount shift=0: one
+// nanosecond each; the program's output on semihosting, no other device),
+// to which the program's path is added. The title names its rows in
+// firmware/c/README.md.
+struct CrossCore {
+    const char* name;
+    const char* title;
+    bool fpu;
+    std::vector<std::string> compiler;
+    std::vector<std::string> memory;
+    std::vector<std::string> run;
+};
+const std::vector<CrossCore>& cross_cores();
+void PrintTo(const CrossCore& core, std::ostream* out);
 
 }  // namespace portable
 

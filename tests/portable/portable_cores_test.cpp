@@ -70,55 +70,21 @@ std::string source_of(const std::string& file) {
     return std::filesystem::exists(portable) ? portable : helpers_dir + "/" + file;
 }
 
-struct Core {
-    const char* name;
-    const char* readme_core;  // its row in firmware/c/README.md, "" for the host
-    bool float_unit;
-    std::vector<std::string> compiler;  // the compiler and its target options
-    std::vector<std::string> link;      // what linking a program for it adds
-    std::vector<std::string> run;       // up to the program's path
-};
+// The host, and the cores under qemu; a core's title is its row in
+// firmware/c/README.md.
+using Core = portable::CrossCore;
 
-void PrintTo(const Core& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-// qemu counting instructions (-icount shift=0: one nanosecond each), the
-// program's output on semihosting, no other device.
-std::vector<std::string> qemu(const char* program, const char* machine, std::vector<std::string> extra = {}) {
-    return with(with({program, "-M", machine}, extra),
-                {"-nographic", "-monitor", "none", "-serial", "none", "-semihosting-config", "enable=on,target=native",
-                 "-icount", "shift=0", "-kernel"});
+std::vector<Core> all_cores() {
+    std::vector<Core> cores = {{"host", "", true, {}, {}, {}}};
+    cores.insert(cores.end(), portable::cross_cores().begin(), portable::cross_cores().end());
+    return cores;
 }
-
-const Core cores[] = {
-    {"host", "", true, {}, {}, {}},
-    {"cortex_m0",
-     "Cortex-M0 (ARMv6-M, no FPU)",
-     false,
-     {"arm-none-eabi-gcc", "-mcpu=cortex-m0plus", "-mthumb", "-masm-syntax-unified"},
-     {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x40000", "-Wl,--defsym=__ram=0x20000000",
-      "-Wl,--defsym=__ram_size=0x4000"},
-     qemu("qemu-system-arm", "microbit")},
-    {"cortex_m4",
-     "Cortex-M4 (FPU on)",
-     true,
-     {"arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16",
-      "-masm-syntax-unified"},
-     {"-Wl,--defsym=__flash=0", "-Wl,--defsym=__flash_size=0x400000", "-Wl,--defsym=__ram=0x20000000",
-      "-Wl,--defsym=__ram_size=0x400000"},
-     qemu("qemu-system-arm", "mps2-an386")},
-    {"rv32imac",
-     "RV32IMAC (no FPU)",
-     false,
-     {"riscv64-unknown-elf-gcc", "-march=rv32imac", "-mabi=ilp32"},
-     {"-Wl,--defsym=__flash=0x80000000", "-Wl,--defsym=__flash_size=0x200000", "-Wl,--defsym=__ram=0x80200000",
-      "-Wl,--defsym=__ram_size=0x200000"},
-     qemu("qemu-system-riscv32", "virt", {"-bios", "none"})},
-};
 
 bool is_host(const Core& core) { return core.compiler.empty(); }
 
@@ -149,7 +115,7 @@ std::vector<std::string> compile(const Core& core, const std::vector<std::string
 
 // What linking a program for the core adds: its memory map, picolibc.
 std::vector<std::string> link(const Core& core) {
-    return is_host(core) ? core.link : with(core.link, portable::picolibc(core.compiler).link);
+    return is_host(core) ? core.memory : with(core.memory, portable::picolibc(core.compiler).link);
 }
 
 // FNV-1a over each level's two bytes, low first, as levels_program.c.
@@ -446,7 +412,7 @@ void check_more_routines_row(const Core& core, const std::string& compiler, Core
                   << " instructions a call, " << bytes.at(r.name) << " bytes\n";
     }
     for (const auto& cells : avrtest::table_rows(avrtest::readme("firmware/c/README.md"), "portable cores, more")) {
-        if (cells.size() == 8 && cells[0] == core.readme_core && cells[1] == compiler) {
+        if (cells.size() == 8 && cells[0] == core.title && cells[1] == compiler) {
             for (std::size_t i = 0; i < counts.size(); ++i) {
                 EXPECT_EQ(avrtest::numbers_in(cells[2 + i]), std::vector<double>{counts[i]})
                     << more_routines[i].name << " on " << core.name;
@@ -457,7 +423,7 @@ void check_more_routines_row(const Core& core, const std::string& compiler, Core
         }
     }
     std::cout << core.name << ", " << compiler << ": log10f " << measured.per_call["log10f"] << " instructions a call\n";
-    std::cout << "firmware/c/README.md has no row of its second table for " << core.readme_core << " with "
+    std::cout << "firmware/c/README.md has no row of its second table for " << core.title << " with "
               << compiler << "\n";
 }
 
@@ -485,7 +451,7 @@ TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
         const double times = measured.per_call["log10f"] / measured.per_call[r];
         std::cout << core.name << ": " << r << " " << measured.per_call[r] << " instructions a call, log10f "
                   << measured.per_call["log10f"] << " (" << times << " times)\n";
-        if (!core.float_unit) {
+        if (!core.fpu) {
             EXPECT_GE(times, 20.0) << r << " against log10f on " << core.name;
         }
     }
@@ -497,12 +463,12 @@ TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
               << bytes.at("log10lookup") << ", " << bytes.at("log10power") << " bytes\n";
     std::vector<std::string> row;
     for (const auto& cells : avrtest::table_rows(avrtest::readme("firmware/c/README.md"), "portable cores")) {
-        if (cells.size() == 7 && cells[0] == core.readme_core && cells[1] == compiler) {
+        if (cells.size() == 7 && cells[0] == core.title && cells[1] == compiler) {
             row = cells;
         }
     }
     if (row.empty()) {
-        std::cout << "firmware/c/README.md has no row for " << core.readme_core << " with " << compiler << "\n";
+        std::cout << "firmware/c/README.md has no row for " << core.title << " with " << compiler << "\n";
         return;
     }
     for (std::size_t i = 0; i < 3; ++i) {
@@ -631,6 +597,6 @@ TEST_P(PortableCore, RunsTheMeterHelpersAsTheModel) {
 
 std::string core_name(const testing::TestParamInfo<Core>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Cores, PortableCore, testing::ValuesIn(cores), core_name);
+INSTANTIATE_TEST_SUITE_P(Cores, PortableCore, testing::ValuesIn(all_cores()), core_name);
 
 }  // namespace

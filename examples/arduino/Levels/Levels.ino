@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: 0BSD
 // Levels from the table: a list of x, and the level of each in dB, over
 // Serial at 115200 baud, one line each: "32768: 0.00 dB" for x = db0.
-// After the last x the sketch sleeps with interrupts off, which also ends
-// a simulation. The Meter example reads its x from an analog input.
+// After the last x the sketch sleeps with interrupts off on an AVR, which
+// also ends a simulation, and idles in yield() on other boards. The Meter
+// example reads its x from an analog input.
+#ifdef __AVR__
 #include <avr/sleep.h>
+#endif
 #include <logtable.h>
 
 // From the first table to the top of the last; db0 (log10rm)
@@ -26,9 +29,15 @@ void loop() {
 
     if (++next_x == sizeof xs / sizeof xs[0]) {
         Serial.flush();  // the last byte must leave before the part sleeps
+#ifdef __AVR__
         cli();
         set_sleep_mode(SLEEP_MODE_PWR_DOWN);
         sleep_enable();
         sleep_cpu();
+#else
+        for (;;) {
+            yield();
+        }
+#endif
     }
 }
