@@ -17,9 +17,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "log10diff.h"
+#include "log10gain.h"
 #include "log10inverse.h"
 #include "log10sum.h"
 #include "logarithm.h"
+#include "meter_agc.h"
 #include "meter_rms_step.h"
 #include "meter_rms_tc.h"
 #include "meter_sound_level.h"
@@ -54,6 +57,20 @@ static int16_t noise(void)
 #define WEIGHTING_SAMPLE(i) ((int16_t)((int16_t)(uint16_t)((i) * 40503UL) / 2))
 
 #define RMS_SAMPLES 8192U /* for each shift or weight */
+
+/* The automatic gain control's run: to -20 dB, at most +40 dB, squelch
+ * -70 dB, attack 200 and release 20 dB a second at 100 ticks a second.
+ * Its levels, a tick each: -50 dB, a step up to +6 dB, back down to
+ * -50 dB, then -80 dB (below the squelch) and silence, then -30 dB; the
+ * sample scaled each tick is every 16-bit value in turn, stepped apart. */
+#define AGC_SETTINGS                                                                                 \
+    {-20 * 256, 40 * 256, -70 * 256, METER_AGC_DB_PER_SECOND(200), METER_AGC_DB_PER_SECOND(20), 100U}
+#define AGC_SAMPLE(i) ((int16_t)(uint16_t)((i) * 40503UL))
+static const struct {
+    uint16_t ticks;
+    int16_t level;
+} agc_steps[] = {{300, -50 * 256}, {300, 6 * 256}, {600, -50 * 256}, {300, -80 * 256},
+                 {300, -32768}, {600, -30 * 256}};
 
 /* The core's interrupt mask, 1 where interrupts are off, and setting it
  * (no interrupt source is on: nothing is taken while they are on). The
@@ -211,6 +228,19 @@ static void measure(void)
     COST("meter_rms_step", (meter_rms_step(&rms, WEIGHTING_SAMPLE(i)), 0), 0UL, 65536UL);
     COST("meter_weighting_step", (meter_weighting_step(&weighting, WEIGHTING_SAMPLE(i)), 0), 0UL, 65536UL);
     COST("identity_step", (identity_state(&stored, WEIGHTING_SAMPLE(i)), 0), 0UL, 65536UL);
+    /* every difference that reads the table, 1 to 9471 */
+    COST("log10diff", log10diff(0, (int16_t)(uint16_t)(0UL - i)), 1UL, 9471UL);
+    COST("identity_diff", identity_two(0, (int16_t)(uint16_t)(0UL - i)), 1UL, 9471UL);
+    /* every y */
+    COST("log10gain", (int16_t)log10gain((int16_t)(uint16_t)i), 0UL, 65536UL);
+    /* a tick a call, the level -10 dB and -50 dB in turn for 256 ticks
+     * each: the gain falls 40 dB in 20 ticks, rises back in 200, holds */
+    {
+        static const struct meter_agc_settings settings = AGC_SETTINGS;
+        struct meter_agc agc;
+        meter_agc_init(&agc, &settings, 0);
+        COST("meter_agc", meter_agc_update(&agc, (int16_t)((i & 256U) != 0 ? -10 * 256 : -50 * 256)), 0UL, 65536UL);
+    }
     /* the loop of levels_program.c */
     COST("identity", identity((uint16_t)i), 1UL, 65535UL);
     COST("log10f", float_level((uint16_t)i), 1UL, 65535UL);
@@ -229,6 +259,9 @@ int main(void)
     uint32_t tc_hash = 2166136261UL;
     uint32_t weighted = 2166136261UL;
     uint32_t timed = 2166136261UL;
+    uint32_t diff = 2166136261UL;
+    uint32_t gain = 2166136261UL;
+    uint32_t agc_hash = 2166136261UL;
     uint32_t i;
     unsigned k;
     uint8_t shift;
@@ -280,10 +313,35 @@ int main(void)
             timed = digest32(digest32(timed, (uint32_t)t.mean_square), (uint32_t)(t.mean_square >> 32));
         }
     }
+    for (k = 0; k < 4; ++k) {
+        static const int16_t diff_firsts[4] = {0, 32767, -20000, -30000};
+        for (i = 0; i < 65536UL; ++i) {
+            diff = digest(diff, (uint16_t)log10diff(diff_firsts[k], (int16_t)(uint16_t)i));
+        }
+    }
+    for (i = 0; i < 65536UL; ++i) {
+        gain = digest32(gain, log10gain((int16_t)(uint16_t)i));
+    }
+    {
+        static const struct meter_agc_settings settings = AGC_SETTINGS;
+        struct meter_agc agc;
+        uint32_t tick = 0;
+        meter_agc_init(&agc, &settings, 0);
+        for (k = 0; k < sizeof agc_steps / sizeof agc_steps[0]; ++k) {
+            unsigned t;
+            for (t = 0; t < agc_steps[k].ticks; ++t, ++tick) {
+                agc_hash = digest(agc_hash, (uint16_t)meter_agc_update(&agc, agc_steps[k].level));
+                agc_hash = digest32(agc_hash, agc.linear);
+                agc_hash = digest(agc_hash, (uint16_t)meter_agc_apply(&agc, AGC_SAMPLE(tick)));
+            }
+        }
+    }
     printf("log10inverse %08lx\nlog10sum %08lx\nmeter_rms_step %08lx\nmeter_rms_tc_step %08lx\n"
-           "meter_weighting_step %08lx\nmeter_time_weighting_step %08lx\n",
+           "meter_weighting_step %08lx\nmeter_time_weighting_step %08lx\nlog10diff %08lx\n"
+           "log10gain %08lx\nmeter_agc %08lx\n",
            (unsigned long)inverse, (unsigned long)sum, (unsigned long)rms_hash, (unsigned long)tc_hash,
-           (unsigned long)weighted, (unsigned long)timed);
+           (unsigned long)weighted, (unsigned long)timed, (unsigned long)diff, (unsigned long)gain,
+           (unsigned long)agc_hash);
 #ifdef SNAPSHOT_TRIED
     try_snapshot();
 #endif

@@ -30,6 +30,7 @@
 #include "meter_sequences.h"
 #include "logtable/c_header_writer.hpp"
 #include "logtable/inverse.hpp"
+#include "logtable/level_difference.hpp"
 #include "logtable/level_sum.hpp"
 #include "logtable/lookup.hpp"
 #include "logtable/meter.hpp"
@@ -37,6 +38,7 @@
 #include "logtable/precise.hpp"
 #include "logtable/sound_level.hpp"
 #include "logtable/weighting.hpp"
+#include "meter_agc.h"
 #include "meter_weighting_rates.h"
 #include "portable_build.hpp"
 #include "process.hpp"
@@ -62,6 +64,9 @@ const MoreRoutine more_routines[] = {
     {"log10sum", {"log10sum.c"}, "identity_sum"},
     {"meter_rms_step", {"meter_rms_step.c", "meter_rms.c"}, "identity_step"},
     {"meter_weighting_step", {"meter_weighting_step.c", "meter_weighting.c"}, "identity_step"},
+    {"log10diff", {"log10diff.c"}, "identity_diff"},
+    {"log10gain", {"log10gain.c"}, "identity_y"},
+    {"meter_agc", {"meter_agc.c"}, "identity_step"},
 };
 const std::string helpers_dir = AVR_GCC_FIRMWARE_DIR;
 // A file of firmware/c, or else of the avr-gcc folder.
@@ -183,6 +188,32 @@ std::string snapshot_line() {
     return line;
 }
 
+// The line of meter_agc in more_program.c: the same run of the same C,
+// meter_agc.c and log10gain.c, built here by the host's compiler, which
+// is meter_agc's host model (tests/model). Each tick's gain, its Q8.16
+// and a sample scaled by it, through a step of levels up and back down,
+// below the squelch, silence, and up again.
+std::string agc_line() {
+    const meter_agc_settings settings{-20 * 256, 40 * 256, -70 * 256, METER_AGC_DB_PER_SECOND(200),
+                                      METER_AGC_DB_PER_SECOND(20), 100};
+    const std::pair<int, std::int16_t> steps[] = {{300, -50 * 256}, {300, 6 * 256}, {600, -50 * 256},
+                                                  {300, -80 * 256}, {300, -32768},  {600, -30 * 256}};
+    meter_agc agc{};
+    meter_agc_init(&agc, &settings, 0);
+    std::uint32_t hash = 2166136261U;
+    std::uint32_t tick = 0;
+    for (const auto& [ticks, level] : steps) {
+        for (int t = 0; t < ticks; ++t, ++tick) {
+            hash = digest(hash, meter_agc_update(&agc, level));
+            hash = digest32(hash, agc.linear);
+            hash = digest(hash, meter_agc_apply(&agc, static_cast<std::int16_t>(tick * 40503U)));
+        }
+    }
+    char line[40];
+    std::snprintf(line, sizeof line, "meter_agc %08lx\n", static_cast<unsigned long>(hash));
+    return line;
+}
+
 // The lines more_program.c prints, as the host models give them.
 std::string model_more_digests(const TableParams& params) {
     // log10inverse of every y; log10sum of every b with a = 0, 32767, -20000.
@@ -239,11 +270,26 @@ std::string model_more_digests(const TableParams& params) {
                              static_cast<std::uint32_t>(t.mean_square >> 32));
         }
     }
+    // log10diff of every b with a = 0, 32767, -20000, -30000; log10gain of
+    // every y.
+    const logtable::DifferenceTables difference_tables = logtable::difference_tables();
+    std::uint32_t diff = 2166136261U;
+    for (const std::int16_t a : std::initializer_list<std::int16_t>{0, 32767, -20000, -30000}) {
+        for (std::uint32_t i = 0; i < 65536U; ++i) {
+            diff = digest(diff, logtable::log10diff(difference_tables, a, static_cast<std::int16_t>(i)));
+        }
+    }
+    const auto gains = logtable::gain_table();
+    std::uint32_t gain = 2166136261U;
+    for (std::uint32_t i = 0; i < 65536U; ++i) {
+        gain = digest32(gain, logtable::log10gain(gains, inverse_constants, static_cast<std::int16_t>(i)));
+    }
     std::ostringstream out;
     out << std::hex << std::setfill('0') << "log10inverse " << std::setw(8) << inverse << "\nlog10sum " << std::setw(8)
         << sum << "\nmeter_rms_step " << std::setw(8) << rms << "\nmeter_rms_tc_step " << std::setw(8) << tc
         << "\nmeter_weighting_step " << std::setw(8) << weighted << "\nmeter_time_weighting_step " << std::setw(8)
-        << timed << "\n";
+        << timed << "\nlog10diff " << std::setw(8) << diff << "\nlog10gain " << std::setw(8) << gain << "\n"
+        << agc_line();
     return out.str();
 }
 
@@ -412,13 +458,14 @@ void check_more_routines_row(const Core& core, const std::string& compiler, Core
                   << " instructions a call, " << bytes.at(r.name) << " bytes\n";
     }
     for (const auto& cells : avrtest::table_rows(avrtest::readme("firmware/c/README.md"), "portable cores, more")) {
-        if (cells.size() == 8 && cells[0] == core.title && cells[1] == compiler) {
+        if (cells.size() == counts.size() + 4 && cells[0] == core.title && cells[1] == compiler) {
             for (std::size_t i = 0; i < counts.size(); ++i) {
                 EXPECT_EQ(avrtest::numbers_in(cells[2 + i]), std::vector<double>{counts[i]})
                     << more_routines[i].name << " on " << core.name;
             }
-            EXPECT_EQ(avrtest::numbers_in(cells[6]), std::vector<double>{std::round(measured.per_call["log10f"])});
-            EXPECT_EQ(avrtest::numbers_in(cells[7]), code) << "code bytes on " << core.name;
+            EXPECT_EQ(avrtest::numbers_in(cells[2 + counts.size()]),
+                      std::vector<double>{std::round(measured.per_call["log10f"])});
+            EXPECT_EQ(avrtest::numbers_in(cells[3 + counts.size()]), code) << "code bytes on " << core.name;
             return;
         }
     }
@@ -482,8 +529,9 @@ TEST_P(PortableCore, GivesTheModelsLevelsAtItsCost) {
                                    static_cast<double>(bytes.at("log10power"))}));
 }
 
-// log10inverse, log10sum and the meters' steps (more_program.c) on the
-// core: the host models' results for every input tried, for each pair,
+// log10inverse, log10sum, the meters' steps, log10diff, log10gain and
+// meter_agc (more_program.c) on the core: the host models' results for
+// every input tried, for each pair,
 // and their cost against log10f in the README's second table.
 TEST_P(PortableCore, GivesTheModelsOtherResultsAtTheirCost) {
     const Core& core = GetParam();
