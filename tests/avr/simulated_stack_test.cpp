@@ -20,11 +20,7 @@
 
 namespace {
 
-struct Part {
-    const char* name;
-    const char* core;
-    std::size_t column;  // in the README's tables
-};
+using avrtest::Part;
 
 // A group of stack_test.c (STACK_GROUP), its sources and the routines it
 // reports.
@@ -53,15 +49,13 @@ const std::vector<Group> groups{
     {"AutomaticGain", 5, {"meter_agc.c", "log10gain.c"}, {"meter_agc_update", "meter_agc_apply"}},
 };
 
-const Part atmega328p{"ATmega328P", "atmega328p", 1};
-const Part attiny4313{"ATtiny4313", "attiny4313", 2};
-
 // Every group on both parts.
 std::vector<std::tuple<Part, Group>> cases() {
     std::vector<std::tuple<Part, Group>> all;
     for (const Group& group : groups) {
-        all.emplace_back(atmega328p, group);
-        all.emplace_back(attiny4313, group);
+        for (const Part& part : avrtest::parts) {
+            all.emplace_back(part, group);
+        }
     }
     return all;
 }
