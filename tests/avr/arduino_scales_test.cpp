@@ -30,6 +30,7 @@
 #include "process.hpp"
 #include "readme_figures.hpp"
 #include "simulation.hpp"
+#include "uno_sketch.hpp"
 
 namespace {
 
@@ -133,16 +134,9 @@ class ArduinoScale : public testing::TestWithParam<Scale> {};
 
 TEST_P(ArduinoScale, SketchPrintsTheReadmesLinesAndTheHostLevels) {
     const Scale& scale = GetParam();
-    for (const char* need : {"unzip", "arduino-builder", "simavr"}) {
-        if (!testsupport::on_path(need)) {
-            GTEST_SKIP() << need << " is not installed";
-        }
-    }
-    if (!std::filesystem::exists("/usr/share/arduino/hardware/arduino/avr/cores/arduino")) {
-        GTEST_SKIP() << "the Arduino core is not installed (arduino-core-avr)";
-    }
-    if (!scale.fed.empty() && std::string(ADC_FEED_EXE).empty()) {
-        GTEST_SKIP() << "adc_feed was not built: simavr's library is not installed (libsimavr-dev)";
+    const std::string missing = avrtest::uno_sketch_missing(!scale.fed.empty());
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
     }
     const std::string readme = testsupport::read_file(readme_path);
     const std::string name = scale.name;
@@ -171,30 +165,16 @@ TEST_P(ArduinoScale, SketchPrintsTheReadmesLinesAndTheHostLevels) {
     // The library from its zip in a scratch sketchbook, with the table the
     // README puts in for the recipe.
     const testsupport::ScratchDir home;
-    const std::string libraries = (home.path() / "Arduino" / "libraries").string();
-    std::filesystem::create_directories(libraries);
-    const auto unzipped = run_process({"unzip", "-q", LOGTABLE_ARDUINO_ZIP, "-d", libraries}, home.path());
-    ASSERT_EQ(unzipped.exit_status, 0) << avrtest::describe(unzipped);
+    const std::filesystem::path libraries = avrtest::unpack_library(home);
     if (scale.db0 != LOGTABLE_ARDUINO_DB0 || scale.dbmax != LOGTABLE_ARDUINO_DBMAX) {
         const std::string line = "logtable-c " + std::to_string(scale.db0) + " " + std::to_string(scale.dbmax);
         EXPECT_NE(readme.find(line), std::string::npos) << "the README does not say to run " << line;
         const auto generated = run_process({LOGTABLE_C_EXE, std::to_string(scale.db0), std::to_string(scale.dbmax)},
-                                           std::filesystem::path(libraries) / "logtable" / "src");
+                                           libraries / "logtable" / "src");
         ASSERT_EQ(generated.exit_status, 0) << avrtest::describe(generated);
     }
-    const std::filesystem::path copy = home.path() / "sketches" / scale.sketch;
-    std::filesystem::create_directories(copy);
-    std::filesystem::copy(sketch_dir, copy, std::filesystem::copy_options::recursive);
-    const std::string build = (home.path() / "build").string();
-    std::filesystem::create_directories(build);
-    const auto built = run_process(
-        {"arduino-builder", "-compile", "-hardware", "/usr/share/arduino/hardware", "-tools",
-         "/usr/share/arduino/hardware/tools/avr", "-libraries", libraries, "-fqbn", "arduino:avr:uno", "-prefs",
-         "compiler.cpp.extra_flags=-DDECIMAL_DIG=9", "-build-path", build,
-         (copy / (std::string(scale.sketch) + ".ino")).string()},
-        home.path(), {"HOME=" + home.path().string()}, 180);
-    ASSERT_EQ(built.exit_status, 0) << avrtest::describe(built);
-    const std::string elf = build + "/" + scale.sketch + ".ino.elf";
+    std::string elf;
+    ASSERT_NO_FATAL_FAILURE(avrtest::build_for_uno(home, sketch_dir, elf));
     std::vector<std::string> run{"simavr", "-m", "atmega328p", "-f", "16000000", elf};
     if (!scale.fed.empty()) {
         run = {ADC_FEED_EXE, "atmega328p", "16000000", elf};

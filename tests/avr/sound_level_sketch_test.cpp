@@ -34,6 +34,7 @@
 #include "fed_signal.hpp"
 #include "process.hpp"
 #include "simulation.hpp"
+#include "uno_sketch.hpp"
 #include "weighting_reference.hpp"
 
 namespace {
@@ -149,35 +150,15 @@ struct Line {
 };
 
 TEST(SoundLevelSketch, PrintsTheStandardsLevelsOfTheFedSignal) {
-    for (const char* need : {"unzip", "arduino-builder", "simavr", "avr-size"}) {
-        if (!testsupport::on_path(need)) {
-            GTEST_SKIP() << need << " is not installed";
-        }
-    }
-    if (!std::filesystem::exists("/usr/share/arduino/hardware/arduino/avr/cores/arduino")) {
-        GTEST_SKIP() << "the Arduino core is not installed (arduino-core-avr)";
-    }
-    if (std::string(ADC_FEED_EXE).empty()) {
-        GTEST_SKIP() << "adc_feed was not built: simavr's library is not installed (libsimavr-dev)";
+    const std::string missing = testsupport::on_path("avr-size") ? avrtest::uno_sketch_missing(true)
+                                                                 : "avr-size is not installed";
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
     }
     const testsupport::ScratchDir home;
-    const std::filesystem::path libraries = home.path() / "Arduino" / "libraries";
-    std::filesystem::create_directories(libraries);
-    const auto unzipped = run_process({"unzip", "-q", LOGTABLE_ARDUINO_ZIP, "-d", libraries.string()}, home.path());
-    ASSERT_EQ(unzipped.exit_status, 0) << avrtest::describe(unzipped);
-    const std::filesystem::path sketch = home.path() / "sketches" / "SoundLevel";
-    std::filesystem::create_directories(sketch.parent_path());
-    std::filesystem::copy(libraries / "logtable" / "examples" / "SoundLevel", sketch,
-                          std::filesystem::copy_options::recursive);
-    const std::string build = (home.path() / "build").string();
-    std::filesystem::create_directories(build);
-    const auto built = run_process(
-        {"arduino-builder", "-compile", "-hardware", "/usr/share/arduino/hardware", "-tools",
-         "/usr/share/arduino/hardware/tools/avr", "-libraries", libraries.string(), "-fqbn", "arduino:avr:uno", "-prefs",
-         "compiler.cpp.extra_flags=-DDECIMAL_DIG=9", "-build-path", build, (sketch / "SoundLevel.ino").string()},
-        home.path(), {"HOME=" + home.path().string()}, 180);
-    ASSERT_EQ(built.exit_status, 0) << avrtest::describe(built);
-    const std::string elf = build + "/SoundLevel.ino.elf";
+    const std::filesystem::path libraries = avrtest::unpack_library(home);
+    std::string elf;
+    ASSERT_NO_FATAL_FAILURE(avrtest::build_for_uno(home, libraries / "logtable" / "examples" / "SoundLevel", elf));
     const auto size = run_process({"avr-size", elf}, home.path());
     ASSERT_EQ(size.exit_status, 0) << avrtest::describe(size);
     unsigned long text = 0, data = 0, bss = 0;
