@@ -25,32 +25,6 @@ using namespace avrtest;
 
 const char* difference_file(const Chip& chip) { return chip.multiplier ? "log10diff.asm" : "log10diff_tiny.asm"; }
 
-struct DifferenceLine {
-    int a;
-    int b;
-    int difference;
-    int cycles;
-};
-
-int signed16(int v) { return v >= 0x8000 ? v - 0x10000 : v; }
-
-// "AAAA BBBB SSSS CC" lines; the KEPT and END lines as parse_uart reads them.
-std::vector<DifferenceLine> difference_lines(const std::vector<std::string>& lines) {
-    std::vector<DifferenceLine> out;
-    for (const std::string& line : lines) {
-        if (line.size() == 17 && line[4] == ' ' && line[9] == ' ' && line[14] == ' ') {
-            const int a = hex_field(line, 0, 4);
-            const int b = hex_field(line, 5, 4);
-            const int s = hex_field(line, 10, 4);
-            const int c = hex_field(line, 15, 2);
-            if (a >= 0 && b >= 0 && s >= 0 && c >= 0) {
-                out.push_back({signed16(a), signed16(b), signed16(s), c});
-            }
-        }
-    }
-    return out;
-}
-
 // The ways through the routine, by the pair.
 enum class Way { below, equal, silence, far, near, read };
 
@@ -110,20 +84,6 @@ int difference_cycles(const Chip& chip, const logtable::DifferenceTables& tables
     return 120 + 6 * n + look + below_bottom;
 }
 
-// The cell of firmware/avr/README.md's log10diff cost table for a part.
-std::vector<double> readme_difference_cell(const Chip& chip, const std::string& label) {
-    const std::string text = avrtest::readme("firmware/avr/README.md");
-    const std::vector<std::string> head = avrtest::table_row(text, "log10diff cost", "");
-    const std::vector<std::string> row = avrtest::table_row(text, "log10diff cost", label);
-    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
-        if (head[c].rfind(chip.name, 0) == 0) {
-            return avrtest::numbers_in(row[c]);
-        }
-    }
-    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
-    return {};
-}
-
 class SimulatedDifference : public testing::TestWithParam<Target> {};
 
 TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
@@ -140,7 +100,7 @@ TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
     ASSERT_NO_FATAL_FAILURE(
         build_and_simulate(target, testsupport::params_of(32768, 65535), program, {"LT_DIFF"}, lines));
     const Received received = parse_uart(lines);
-    const std::vector<DifferenceLine> differences = difference_lines(lines);
+    const std::vector<PairCall> differences = pair_calls(lines);
     ASSERT_EQ(received.announced, 65536 + 48) << lines.size() << " lines";
     ASSERT_EQ(differences.size(), static_cast<std::size_t>(received.announced));
     expect_promise_kept(received.kept, received.changed, received.announced);
@@ -148,11 +108,11 @@ TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
     int wrong = 0;
     int wrong_cycles = 0;
     std::vector<bool> difference_seen(65536);
-    for (const DifferenceLine& s : differences) {
+    for (const PairCall& s : differences) {
         const int expected =
             logtable::log10diff(tables, static_cast<std::int16_t>(s.a), static_cast<std::int16_t>(s.b));
-        if (s.difference != expected && ++wrong <= 10) {
-            ADD_FAILURE() << s.a << " less " << s.b << ": routine " << s.difference << ", host " << expected;
+        if (s.result != expected && ++wrong <= 10) {
+            ADD_FAILURE() << s.a << " less " << s.b << ": routine " << s.result << ", host " << expected;
         }
         const int cycles = difference_cycles(target.chip, tables, s.a, s.b);
         if (s.cycles != cycles && ++wrong_cycles <= 10) {
@@ -172,7 +132,7 @@ TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
     // ways out.
     int fewest[4] = {1000, 1000, 1000, 1000};
     int most[4] = {0, 0, 0, 0};
-    for (const DifferenceLine& s : differences) {
+    for (const PairCall& s : differences) {
         const Way way = way_of(s.a, s.b);
         const bool faint = s.a < -32768 + logtable::difference_end;
         const int row = way != Way::read && way != Way::near ? 3 : faint ? 2 : way == Way::read ? 0 : 1;
@@ -182,7 +142,7 @@ TEST_P(SimulatedDifference, EveryDifferenceGivesTheHostsInTheCountedCycles) {
     const char* rows[4] = {"cycles, d from 128 to 0x2500, a from -91 dB", "cycles, d below 128, a from -91 dB",
                            "cycles, d below 0x2500, a below -91 dB", "cycles, the ways out"};
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(readme_difference_cell(target.chip, rows[row]),
+        EXPECT_EQ(readme_cost_cell(target.chip, "log10diff", rows[row]),
                   (std::vector<double>{static_cast<double>(fewest[row]), static_cast<double>(most[row])}))
             << rows[row];
     }
@@ -207,7 +167,7 @@ TEST_P(DifferenceFlash, IsTheReadmesFigure) {
     const long words = avrtest::code_words(routine.out + routine.err);
     const auto tables = logtable::difference_tables();
     const long table_words = static_cast<long>(tables.direct.size() + tables.segments.size() + tables.entries.size());
-    EXPECT_EQ(readme_difference_cell(target.chip, "flash"),
+    EXPECT_EQ(readme_cost_cell(target.chip, "log10diff", "flash"),
               (std::vector<double>{static_cast<double>(words), static_cast<double>(words - table_words),
                                    static_cast<double>(table_words)}));
 }

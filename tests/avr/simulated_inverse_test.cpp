@@ -127,20 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedInverse,
                          testing::Combine(testing::ValuesIn(avr_gcc_targets()), testing::ValuesIn(inverse_pairs())),
                          case_name);
 
-// The cell of firmware/avr/README.md's log10inverse cost table for a part.
-std::vector<double> readme_inverse_cell(const Chip& chip, const std::string& label) {
-    const std::string text = avrtest::readme("firmware/avr/README.md");
-    const std::vector<std::string> head = avrtest::table_row(text, "log10inverse cost", "");
-    const std::vector<std::string> row = avrtest::table_row(text, "log10inverse cost", label);
-    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
-        if (head[c].rfind(chip.name, 0) == 0) {
-            return avrtest::numbers_in(row[c]);
-        }
-    }
-    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
-    return {};
-}
-
 // The README's cycles: the fewest and the most of the count, which every
 // simulated call is held to, over every y for every db0, by the way: y
 // whose x is worked out, and y beyond the table.
@@ -158,10 +144,10 @@ TEST(InverseReadme, CyclesAreTheCountForEveryDb0) {
                 }
             }
         }
-        EXPECT_EQ(readme_inverse_cell(*chip, "cycles, y from -103 to 34.996 dB"),
+        EXPECT_EQ(readme_cost_cell(*chip, "log10inverse", "cycles, y from -103 to 34.996 dB"),
                   (std::vector<double>{static_cast<double>(fewest), static_cast<double>(most)}))
             << chip->name;
-        EXPECT_EQ(readme_inverse_cell(*chip, "cycles, y beyond"),
+        EXPECT_EQ(readme_cost_cell(*chip, "log10inverse", "cycles, y beyond"),
                   (std::vector<double>{static_cast<double>(inverse_cycles(*chip, c, 1280, 32767)),
                                        static_cast<double>(inverse_cycles(*chip, c, 1280, -32768))}))
             << chip->name;
@@ -188,7 +174,7 @@ TEST_P(InverseFlash, IsTheReadmesFigure) {
     ASSERT_EQ(routine.exit_status, 0) << avrtest::describe(routine);
     const long words = avrtest::code_words(routine.out + routine.err) - avrtest::code_words(tables.out + tables.err);
     const long table_words = (logtable::inverse_dbs * 3 + 256 * 2) / 2;
-    EXPECT_EQ(readme_inverse_cell(target.chip, "flash"),
+    EXPECT_EQ(readme_cost_cell(target.chip, "log10inverse", "flash"),
               (std::vector<double>{static_cast<double>(words), static_cast<double>(words - table_words),
                                    static_cast<double>(table_words)}));
 }

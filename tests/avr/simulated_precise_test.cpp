@@ -234,21 +234,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SimulatedPrecise,
                          testing::Combine(testing::ValuesIn(targets), testing::ValuesIn(precise_pairs())),
                          case_name);
 
-// What firmware/avr/README.md publishes for log10precise on a part, in the
-// table after "<!-- log10precise cost -->": the cell of a row, by its label.
-std::vector<double> readme_precise_cell(const Chip& chip, const std::string& label) {
-    const std::string text = avrtest::readme("firmware/avr/README.md");
-    const std::vector<std::string> head = avrtest::table_row(text, "log10precise cost", "");
-    const std::vector<std::string> row = avrtest::table_row(text, "log10precise cost", label);
-    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
-        if (head[c].rfind(chip.name, 0) == 0) {
-            return avrtest::numbers_in(row[c]);
-        }
-    }
-    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
-    return {};
-}
-
 // The README's cycles, the fewest and the most of a call over every x from
 // 0 to the end of table 2 for every dbmax of a stretch, and over every x
 // beyond it for every dbmax, from the count that every simulated call above
@@ -276,7 +261,7 @@ TEST(PreciseReadme, CyclesAreTheCountForEveryDbmax) {
                     most = std::max(most, cycles);
                 }
             }
-            EXPECT_EQ(readme_precise_cell(*chip, stretch.label),
+            EXPECT_EQ(readme_cost_cell(*chip, "log10precise", stretch.label),
                       (std::vector<double>{static_cast<double>(fewest), static_cast<double>(most)}))
                 << chip->name << ", " << stretch.label;
         }
@@ -320,7 +305,7 @@ TEST_P(PreciseFlash, IsTheReadmesFigure) {
         return std::vector<double>{static_cast<double>(words), static_cast<double>(2 * words)};
     };
     const long words = precise_words(target, testsupport::params_of(2048, 65535));
-    EXPECT_EQ(readme_precise_cell(target.chip, "flash, `dbmax` 65280 to 65535"), cell(words));
+    EXPECT_EQ(readme_cost_cell(target.chip, "log10precise", "flash, `dbmax` 65280 to 65535"), cell(words));
     if (target.toolchain == Toolchain::avra) {
         long most = 0;
         int run_from = 5;
@@ -330,7 +315,7 @@ TEST_P(PreciseFlash, IsTheReadmesFigure) {
             if (w != run_words && run_words >= 0) {
                 const std::string label = "flash, `dbmax` " + std::to_string(run_from * 256) + " to " +
                                           std::to_string(std::min(h * 256 - 1, 65535));
-                EXPECT_EQ(readme_precise_cell(target.chip, label), cell(run_words)) << label;
+                EXPECT_EQ(readme_cost_cell(target.chip, "log10precise", label), cell(run_words)) << label;
             }
             if (w != run_words) {
                 run_from = h;
@@ -338,7 +323,7 @@ TEST_P(PreciseFlash, IsTheReadmesFigure) {
             }
             most = std::max(most, w);
         }
-        EXPECT_EQ(readme_precise_cell(target.chip, "flash, the most for any `dbmax`"),
+        EXPECT_EQ(readme_cost_cell(target.chip, "log10precise", "flash, the most for any `dbmax`"),
                   (std::vector<double>{static_cast<double>(most), static_cast<double>(2 * most)}));
     }
 }

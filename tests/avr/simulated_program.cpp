@@ -4,6 +4,7 @@
 #include <string>
 
 #include "process.hpp"
+#include "readme_figures.hpp"
 #include "register_promise.hpp"
 #include "simulation.hpp"
 #include "table_tests.hpp"
@@ -110,5 +111,35 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 }
 
 std::string name_of_target(const testing::TestParamInfo<Target>& info) { return target_name(info.param); }
+
+std::vector<double> readme_cost_cell(const Chip& chip, const std::string& routine, const std::string& label) {
+    const std::string text = readme("firmware/avr/README.md");
+    const std::vector<std::string> head = table_row(text, routine + " cost", "");
+    const std::vector<std::string> row = table_row(text, routine + " cost", label);
+    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
+        if (head[c].rfind(chip.name, 0) == 0) {
+            return numbers_in(row[c]);
+        }
+    }
+    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\" of " << routine << "'s cost";
+    return {};
+}
+
+std::vector<PairCall> pair_calls(const std::vector<std::string>& lines) {
+    const auto signed16 = [](int v) { return v >= 0x8000 ? v - 0x10000 : v; };
+    std::vector<PairCall> calls;
+    for (const std::string& line : lines) {
+        if (line.size() == 17 && line[4] == ' ' && line[9] == ' ' && line[14] == ' ') {
+            const int a = hex_field(line, 0, 4);
+            const int b = hex_field(line, 5, 4);
+            const int r = hex_field(line, 10, 4);
+            const int c = hex_field(line, 15, 2);
+            if (a >= 0 && b >= 0 && r >= 0 && c >= 0) {
+                calls.push_back({signed16(a), signed16(b), signed16(r), c});
+            }
+        }
+    }
+    return calls;
+}
 
 }  // namespace avrtest

@@ -101,6 +101,22 @@ using Case = std::tuple<Target, logtable::TableParams>;
 std::string case_name(const testing::TestParamInfo<Case>& info);
 std::string name_of_target(const testing::TestParamInfo<Target>& info);
 
+// The cell for a part of a routine's cost table in firmware/avr/README.md
+// (after "<!-- ROUTINE cost -->"), by the row's label: its numbers.
+std::vector<double> readme_cost_cell(const Chip& chip, const std::string& routine, const std::string& label);
+
+// A call of a routine of two levels, as its test program sends it: "AAAA
+// BBBB RRRR CC", the levels and the result in hex, and the call's cycles.
+struct PairCall {
+    int a;
+    int b;
+    int result;
+    int cycles;
+};
+
+// The calls among the lines (the KEPT and END lines as parse_uart reads them).
+std::vector<PairCall> pair_calls(const std::vector<std::string>& lines);
+
 }  // namespace avrtest
 
 #endif

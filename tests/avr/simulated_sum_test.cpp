@@ -25,32 +25,6 @@ using namespace avrtest;
 
 const char* sum_file(const Chip& chip) { return chip.multiplier ? "log10sum.asm" : "log10sum_tiny.asm"; }
 
-struct SumLine {
-    int a;
-    int b;
-    int sum;
-    int cycles;
-};
-
-int signed16(int v) { return v >= 0x8000 ? v - 0x10000 : v; }
-
-// "AAAA BBBB SSSS CC" lines; the KEPT and END lines as parse_uart reads them.
-std::vector<SumLine> sum_lines(const std::vector<std::string>& lines) {
-    std::vector<SumLine> out;
-    for (const std::string& line : lines) {
-        if (line.size() == 17 && line[4] == ' ' && line[9] == ' ' && line[14] == ' ') {
-            const int a = hex_field(line, 0, 4);
-            const int b = hex_field(line, 5, 4);
-            const int s = hex_field(line, 10, 4);
-            const int c = hex_field(line, 15, 2);
-            if (a >= 0 && b >= 0 && s >= 0 && c >= 0) {
-                out.push_back({signed16(a), signed16(b), signed16(s), c});
-            }
-        }
-    }
-    return out;
-}
-
 // The cycles of a call from the instruction timings, rcall and ret
 // included: 3 more where b is the larger (the swap); the way out where the
 // difference reaches the end of the table; the look for silence, only where
@@ -75,20 +49,6 @@ int sum_cycles(const Chip& chip, const logtable::SumTable& table, int a, int b) 
     return (chip.multiplier ? 44 : 96) + swap + (quiet ? 9 : 0) + (m + gain > 32767 ? 3 : 0);
 }
 
-// The cell of firmware/avr/README.md's log10sum cost table for a part.
-std::vector<double> readme_sum_cell(const Chip& chip, const std::string& label) {
-    const std::string text = avrtest::readme("firmware/avr/README.md");
-    const std::vector<std::string> head = avrtest::table_row(text, "log10sum cost", "");
-    const std::vector<std::string> row = avrtest::table_row(text, "log10sum cost", label);
-    for (std::size_t c = 1; c < head.size() && c < row.size(); ++c) {
-        if (head[c].rfind(chip.name, 0) == 0) {
-            return avrtest::numbers_in(row[c]);
-        }
-    }
-    ADD_FAILURE() << "no cell for " << chip.name << " in the row \"" << label << "\"";
-    return {};
-}
-
 class SimulatedSum : public testing::TestWithParam<Target> {};
 
 TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
@@ -103,7 +63,7 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
     std::vector<std::string> lines;
     ASSERT_NO_FATAL_FAILURE(build_and_simulate(target, testsupport::params_of(32768, 65535), program, {"LT_SUM"}, lines));
     const Received received = parse_uart(lines);
-    const std::vector<SumLine> sums = sum_lines(lines);
+    const std::vector<PairCall> sums = pair_calls(lines);
     ASSERT_EQ(received.announced, 65536 + 40) << lines.size() << " lines";
     ASSERT_EQ(sums.size(), static_cast<std::size_t>(received.announced));
     expect_promise_kept(received.kept, received.changed, received.announced);
@@ -111,10 +71,10 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
     int wrong_sums = 0;
     int wrong_cycles = 0;
     std::vector<bool> difference_seen(65536);
-    for (const SumLine& s : sums) {
+    for (const PairCall& s : sums) {
         const int expected = logtable::log10sum(table, static_cast<std::int16_t>(s.a), static_cast<std::int16_t>(s.b));
-        if (s.sum != expected && ++wrong_sums <= 10) {
-            ADD_FAILURE() << s.a << " and " << s.b << ": routine " << s.sum << ", host " << expected;
+        if (s.result != expected && ++wrong_sums <= 10) {
+            ADD_FAILURE() << s.a << " and " << s.b << ": routine " << s.result << ", host " << expected;
         }
         const int cycles = sum_cycles(target.chip, table, s.a, s.b);
         if (s.cycles != cycles && ++wrong_cycles <= 10) {
@@ -131,7 +91,7 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
     // silence below it, and the ways out.
     int fewest[3] = {1000, 1000, 1000};
     int most[3] = {0, 0, 0};
-    for (const SumLine& s : sums) {
+    for (const PairCall& s : sums) {
         const int m = std::max(s.a, s.b);
         const bool out = std::min(s.a, s.b) == -32768 || std::abs(s.a - s.b) >= logtable::sum_end;
         const int way = out ? 2 : m < -32768 + logtable::sum_end ? 1 : 0;
@@ -142,7 +102,7 @@ TEST_P(SimulatedSum, EveryDifferenceGivesTheHostSumInTheCountedCycles) {
                            "cycles, d below 0x2500, the larger level below -91 dB",
                            "cycles, d from 0x2500, or silence"};
     for (int way = 0; way < 3; ++way) {
-        EXPECT_EQ(readme_sum_cell(target.chip, rows[way]),
+        EXPECT_EQ(readme_cost_cell(target.chip, "log10sum", rows[way]),
                   (std::vector<double>{static_cast<double>(fewest[way]), static_cast<double>(most[way])}))
             << rows[way];
     }
@@ -165,7 +125,7 @@ TEST_P(SumFlash, IsTheReadmesFigure) {
     ASSERT_EQ(routine.exit_status, 0) << avrtest::describe(routine);
     const long words = avrtest::code_words(routine.out + routine.err);
     const long table_words = 3 * logtable::sum_entries / 2;
-    EXPECT_EQ(readme_sum_cell(target.chip, "flash"),
+    EXPECT_EQ(readme_cost_cell(target.chip, "log10sum", "flash"),
               (std::vector<double>{static_cast<double>(words), static_cast<double>(words - table_words),
                                    static_cast<double>(table_words)}));
 }
